@@ -1,0 +1,202 @@
+#include "table/TStringGrid.h"
+
+#include "table/TGridListener.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kIndexOutOfRange = "Grid index out of range";
+
+const std::u16string& EmptyText() {
+    static const std::u16string empty;
+    return empty;
+}
+
+void CheckCellIndex(int col, int row) {
+    if (col < 0 || row < 0)
+        throw EInvalidGridOperation(kIndexOutOfRange);
+}
+
+} // namespace
+
+TStringGrid::TStringGrid()
+    : colWidths_(static_cast<std::size_t>(colCount_), DefaultColWidth),
+      rowHeights_(static_cast<std::size_t>(rowCount_), DefaultRowHeight) {}
+
+const std::u16string& TStringGrid::Cell(int col, int row) const {
+    CheckCellIndex(col, row);
+    const auto c = static_cast<std::size_t>(col);
+    const auto r = static_cast<std::size_t>(row);
+    if (c >= columns_.size() || r >= columns_[c].size())
+        return EmptyText();
+    return columns_[c][r];
+}
+
+void TStringGrid::SetCell(int col, int row, std::u16string text) {
+    CheckCellIndex(col, row);
+    const auto c = static_cast<std::size_t>(col);
+    const auto r = static_cast<std::size_t>(row);
+    if (c >= columns_.size())
+        columns_.resize(c + 1);
+    auto& column = columns_[c];
+    if (r >= column.size()) {
+        if (text.empty())
+            return; // the cell already reads as empty; don't grow the store for it
+        column.resize(r + 1);
+    }
+    column[r] = std::move(text);
+    NotifyCells(col, row, col, row);
+}
+
+std::vector<std::u16string> TStringGrid::Row(int row) const {
+    std::vector<std::u16string> texts;
+    texts.reserve(static_cast<std::size_t>(colCount_));
+    for (int col = 0; col < colCount_; ++col)
+        texts.push_back(Cell(col, row));
+    return texts;
+}
+
+void TStringGrid::CopyRow(int target, int source) {
+    for (int col = 0; col < colCount_; ++col)
+        SetCell(col, target, Cell(col, source));
+}
+
+void TStringGrid::CopyRowsUp(int first, int last) {
+    CheckCellIndex(0, first);
+    if (last <= first)
+        return;
+    const auto f = static_cast<std::size_t>(first);
+    const auto l = static_cast<std::size_t>(last);
+    for (int col = 0; col < colCount_ && static_cast<std::size_t>(col) < columns_.size(); ++col) {
+        auto& column = columns_[static_cast<std::size_t>(col)];
+        if (column.size() <= f)
+            continue; // every row involved already reads as empty
+        if (column.size() <= l)
+            column.resize(l + 1);
+        std::move(column.begin() + static_cast<std::ptrdiff_t>(f + 1),
+                  column.begin() + static_cast<std::ptrdiff_t>(l + 1),
+                  column.begin() + static_cast<std::ptrdiff_t>(f));
+        // A row-by-row copy leaves the last row's texts where they were.
+        column[l] = column[l - 1];
+    }
+    NotifyCells(0, first, colCount_ - 1, last);
+}
+
+void TStringGrid::SetRowCount(int value) {
+    ChangeSize(colCount_, value);
+}
+
+void TStringGrid::SetColCount(int value) {
+    ChangeSize(value, rowCount_);
+}
+
+void TStringGrid::ChangeSize(int cols, int rows) {
+    cols = std::max(cols, 1);
+    rows = std::max(rows, 1);
+    if (cols == colCount_ && rows == rowCount_)
+        return;
+    fixedRows_ = std::min(fixedRows_, rows - 1);
+    fixedCols_ = std::min(fixedCols_, cols - 1);
+    colWidths_.resize(static_cast<std::size_t>(cols), DefaultColWidth);
+    rowHeights_.resize(static_cast<std::size_t>(rows), DefaultRowHeight);
+    colCount_ = cols;
+    rowCount_ = rows;
+    const bool currentMoves = row_ >= rows || col_ >= cols;
+    row_ = std::min(row_, rows - 1);
+    col_ = std::min(col_, cols - 1);
+    NotifyCounts();
+    if (currentMoves)
+        NotifyCurrent();
+}
+
+void TStringGrid::SetFixedRows(int value) {
+    if (value == fixedRows_)
+        return;
+    if (value < 0)
+        throw EInvalidGridOperation(kIndexOutOfRange);
+    if (value >= rowCount_)
+        throw EInvalidGridOperation("Fixed row count must be less than row count");
+    fixedRows_ = value;
+    row_ = fixedRows_;
+    col_ = fixedCols_;
+    NotifyCounts();
+    NotifyCurrent();
+}
+
+void TStringGrid::SetFixedCols(int value) {
+    if (value == fixedCols_)
+        return;
+    if (value < 0)
+        throw EInvalidGridOperation(kIndexOutOfRange);
+    if (value >= colCount_)
+        throw EInvalidGridOperation("Fixed column count must be less than column count");
+    fixedCols_ = value;
+    row_ = fixedRows_;
+    col_ = fixedCols_;
+    NotifyCounts();
+    NotifyCurrent();
+}
+
+void TStringGrid::SetCurrentRow(int row) {
+    if (row < fixedRows_ || row >= rowCount_)
+        throw EInvalidGridOperation(kIndexOutOfRange);
+    if (row == row_)
+        return;
+    row_ = row;
+    NotifyCurrent();
+}
+
+int TStringGrid::ColWidth(int col) const {
+    if (col < 0 || col >= colCount_)
+        return DefaultColWidth;
+    return colWidths_[static_cast<std::size_t>(col)];
+}
+
+void TStringGrid::SetColWidth(int col, int pixels) {
+    if (col < 0 || col >= colCount_)
+        throw EInvalidGridOperation(kIndexOutOfRange);
+    colWidths_[static_cast<std::size_t>(col)] = pixels;
+    NotifySizes();
+}
+
+int TStringGrid::RowHeight(int row) const {
+    if (row < 0 || row >= rowCount_)
+        return DefaultRowHeight;
+    return rowHeights_[static_cast<std::size_t>(row)];
+}
+
+void TStringGrid::SetRowHeight(int row, int pixels) {
+    if (row < 0 || row >= rowCount_)
+        throw EInvalidGridOperation(kIndexOutOfRange);
+    rowHeights_[static_cast<std::size_t>(row)] = pixels;
+    NotifySizes();
+}
+
+void TStringGrid::SetOptions(TGridOptions options) {
+    if (options == options_)
+        return;
+    options_ = options;
+    if (listener_)
+        listener_->OptionsChanged();
+}
+
+void TStringGrid::NotifyCells(int firstCol, int firstRow, int lastCol, int lastRow) {
+    if (listener_)
+        listener_->CellsChanged(firstCol, firstRow, lastCol, lastRow);
+}
+
+void TStringGrid::NotifyCounts() {
+    if (listener_)
+        listener_->CountsChanged();
+}
+
+void TStringGrid::NotifyCurrent() {
+    if (listener_)
+        listener_->CurrentChanged();
+}
+
+void TStringGrid::NotifySizes() {
+    if (listener_)
+        listener_->SizesChanged();
+}

@@ -1,0 +1,264 @@
+#include "table/TGridListener.h"
+#include "table/TStringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+// The grid as the window sets it up: five columns, one fixed header row.
+TStringGrid FilmGrid(int rows) {
+    TStringGrid grid;
+    grid.SetFixedCols(0);
+    grid.SetRowCount(rows);
+    return grid;
+}
+
+struct RowCountCase {
+    const char* name;
+    int rows, fixedRows, current; // before
+    int set;
+    int wantRows, wantFixedRows, wantCurrent;
+};
+
+class RowCountRules : public testing::TestWithParam<RowCountCase> {};
+
+TEST_P(RowCountRules, ClampsFixedRowsAndCurrentRow) {
+    const auto& c = GetParam();
+    TStringGrid grid = FilmGrid(c.rows);
+    grid.SetFixedRows(c.fixedRows);
+    grid.SetCurrentRow(c.current);
+
+    grid.SetRowCount(c.set);
+
+    EXPECT_EQ(grid.RowCount(), c.wantRows);
+    EXPECT_EQ(grid.FixedRows(), c.wantFixedRows);
+    EXPECT_EQ(grid.CurrentRow(), c.wantCurrent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, RowCountRules,
+    testing::Values(RowCountCase{"CurrentAtNewCountMovesToLastRow", 5, 1, 3, 3, 3, 1, 2},
+                    RowCountCase{"CurrentBelowNewCountStays", 5, 1, 2, 3, 3, 1, 2},
+                    RowCountCase{"RaisingKeepsCurrent", 4, 1, 3, 10, 10, 1, 3},
+                    RowCountCase{"ZeroBecomesOne", 5, 1, 2, 0, 1, 0, 0},
+                    RowCountCase{"NegativeBecomesOne", 5, 1, 2, -7, 1, 0, 0},
+                    RowCountCase{"FixedRowsShrinkBelowNewCount", 5, 3, 4, 2, 2, 1, 1},
+                    RowCountCase{"SameValueChangesNothing", 4, 1, 3, 4, 4, 1, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Grid, ColCountFollowsTheSameRulesForColumns) {
+    TStringGrid grid; // one fixed column by default
+    grid.SetColCount(1);
+    EXPECT_EQ(grid.ColCount(), 1);
+    EXPECT_EQ(grid.FixedCols(), 0);
+    EXPECT_EQ(grid.CurrentCol(), 0);
+    grid.SetColCount(-3);
+    EXPECT_EQ(grid.ColCount(), 1);
+}
+
+TEST(Grid, NewGridHasTheDefaults) {
+    TStringGrid grid;
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.ColCount(), 5);
+    EXPECT_EQ(grid.FixedRows(), 1);
+    EXPECT_EQ(grid.FixedCols(), 1);
+    EXPECT_EQ(grid.CurrentRow(), 1);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(grid.ColWidth(i), 64);
+        EXPECT_EQ(grid.RowHeight(i), 24);
+    }
+    const TGridOptions expected{TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine,
+                                TGridOption::goVertLine, TGridOption::goHorzLine,
+                                TGridOption::goRangeSelect};
+    EXPECT_EQ(grid.Options(), expected);
+}
+
+TEST(Grid, CellsOutliveTheRowCount) {
+    TStringGrid grid = FilmGrid(4);
+    grid.SetCell(0, 2, u"два");
+    grid.SetCell(4, 3, u"три");
+    grid.SetRowCount(2);
+    grid.SetCell(0, 4, u"written while hidden");
+    EXPECT_EQ(grid.Cell(0, 4), u"written while hidden");
+
+    grid.SetRowCount(5);
+    EXPECT_EQ(grid.Cell(0, 2), u"два");
+    EXPECT_EQ(grid.Cell(4, 3), u"три");
+    EXPECT_EQ(grid.Cell(0, 4), u"written while hidden");
+}
+
+TEST(Grid, UnwrittenCellsReadEmptyEvenFarBeyondTheCounts) {
+    TStringGrid grid = FilmGrid(2);
+    grid.SetCell(1, 1, u"x");
+    EXPECT_EQ(grid.Cell(1, 0), u"");
+    EXPECT_EQ(grid.Cell(1, 1'000'000), u"");
+    EXPECT_EQ(grid.Cell(400, 7), u"");
+}
+
+TEST(Grid, NegativeCellIndexFails) {
+    TStringGrid grid;
+    EXPECT_THROW(grid.SetCell(-1, 0, u"x"), EInvalidGridOperation);
+    EXPECT_THROW(grid.SetCell(0, -1, u"x"), EInvalidGridOperation);
+    EXPECT_THROW((void)grid.Cell(0, -1), EInvalidGridOperation);
+}
+
+struct FixedRowsCase {
+    const char* name;
+    int value;
+    const char* failure; // nullptr when the value is taken
+};
+
+class FixedRowsRules : public testing::TestWithParam<FixedRowsCase> {};
+
+TEST_P(FixedRowsRules, RejectsOutOfRangeValuesWithTheirTexts) {
+    const auto& c = GetParam();
+    TStringGrid grid = FilmGrid(4);
+    grid.SetCurrentRow(3);
+    if (c.failure) {
+        try {
+            grid.SetFixedRows(c.value);
+            FAIL() << "no failure";
+        } catch (const EInvalidGridOperation& e) {
+            EXPECT_STREQ(e.what(), c.failure);
+        }
+        EXPECT_EQ(grid.FixedRows(), 1);
+        EXPECT_EQ(grid.CurrentRow(), 3);
+    } else {
+        grid.SetFixedRows(c.value);
+        EXPECT_EQ(grid.FixedRows(), c.value);
+        EXPECT_EQ(grid.CurrentRow(), c.value == 1 ? 3 : c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, FixedRowsRules,
+    testing::Values(FixedRowsCase{"Negative", -1, "Grid index out of range"},
+                    FixedRowsCase{"EqualToRowCount", 4, "Fixed row count must be less than row count"},
+                    FixedRowsCase{"AboveRowCount", 9, "Fixed row count must be less than row count"},
+                    FixedRowsCase{"ChangeResetsCurrentToFirstNonFixed", 2, nullptr},
+                    FixedRowsCase{"ZeroMakesRowZeroCurrent", 0, nullptr},
+                    FixedRowsCase{"SameValueKeepsCurrent", 1, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Grid, CurrentRowMustBeAShownNonFixedRow) {
+    TStringGrid grid = FilmGrid(3);
+    EXPECT_THROW(grid.SetCurrentRow(0), EInvalidGridOperation);
+    EXPECT_THROW(grid.SetCurrentRow(3), EInvalidGridOperation);
+    grid.SetCurrentRow(2);
+    EXPECT_EQ(grid.CurrentRow(), 2);
+}
+
+TEST(Grid, CopyRowCopiesOnlyShownColumns) {
+    TStringGrid grid = FilmGrid(3);
+    for (int col = 0; col < 6; ++col)
+        grid.SetCell(col, 2, std::u16string(1, static_cast<char16_t>(u'a' + col)));
+    grid.CopyRow(1, 2);
+    EXPECT_EQ(grid.Row(1), (std::vector<std::u16string>{u"a", u"b", u"c", u"d", u"e"}));
+    EXPECT_EQ(grid.Cell(5, 1), u"");
+}
+
+TEST(Grid, RowReadsTheShownColumns) {
+    TStringGrid grid = FilmGrid(2);
+    grid.SetCell(3, 1, u"1999");
+    grid.SetColCount(4);
+    EXPECT_EQ(grid.Row(1), (std::vector<std::u16string>{u"", u"", u"", u"1999"}));
+}
+
+// CopyRowsUp is the one-pass form of a loop of CopyRow; both must leave the
+// same cells everywhere, the last row's kept texts included.
+TEST(Grid, CopyRowsUpEqualsCopyingRowByRow) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        const int rows = 2 + static_cast<int>(random() % 9);
+        TStringGrid slow = FilmGrid(rows);
+        TStringGrid fast = FilmGrid(rows);
+        for (int col = 0; col < 6; ++col) {
+            const int written = static_cast<int>(random() % (rows + 3));
+            for (int row = 0; row < written; ++row) {
+                if (random() % 4 == 0)
+                    continue;
+                std::u16string text(1 + random() % 12, static_cast<char16_t>(u'А' + random() % 32));
+                slow.SetCell(col, row, text);
+                fast.SetCell(col, row, text);
+            }
+        }
+        const int first = 1 + static_cast<int>(random() % (rows - 1));
+        const int last = rows - 1;
+        for (int i = first; i < last; ++i)
+            slow.CopyRow(i, i + 1);
+        fast.CopyRowsUp(first, last);
+        for (int col = 0; col < 7; ++col)
+            for (int row = 0; row < rows + 4; ++row)
+                ASSERT_EQ(slow.Cell(col, row), fast.Cell(col, row))
+                    << "round " << round << " cell " << col << "," << row;
+    }
+}
+
+TEST(Grid, ColumnWidthOutsideTheColumnsFails) {
+    TStringGrid grid;
+    grid.SetColWidth(4, 150);
+    EXPECT_EQ(grid.ColWidth(4), 150);
+    try {
+        grid.SetColWidth(5, 10);
+        FAIL() << "no failure";
+    } catch (const EInvalidGridOperation& e) {
+        EXPECT_STREQ(e.what(), "Grid index out of range");
+    }
+    EXPECT_THROW(grid.SetColWidth(-1, 10), EInvalidGridOperation);
+}
+
+TEST(Grid, NewColumnsAndRowsTakeDefaultSizes) {
+    TStringGrid grid;
+    grid.SetRowHeight(4, 30);
+    grid.SetColWidth(4, 99);
+    grid.SetRowCount(3);
+    grid.SetColCount(3);
+    grid.SetRowCount(6);
+    grid.SetColCount(6);
+    EXPECT_EQ(grid.RowHeight(4), 24);
+    EXPECT_EQ(grid.RowHeight(5), 24);
+    EXPECT_EQ(grid.ColWidth(4), 64);
+    EXPECT_THROW(grid.SetRowHeight(6, 10), EInvalidGridOperation);
+}
+
+TEST(Grid, AddingRowSelectKeepsTheOtherOptions) {
+    TStringGrid grid;
+    grid.SetOptions(grid.Options().With(TGridOption::goRowSelect));
+    EXPECT_TRUE(grid.Options().Contains(TGridOption::goRowSelect));
+    EXPECT_TRUE(grid.Options().Contains(TGridOption::goRangeSelect));
+    EXPECT_TRUE(grid.Options().Contains(TGridOption::goVertLine));
+    EXPECT_FALSE(grid.Options().Contains(TGridOption::goEditing));
+}
+
+struct CountingListener : TGridListener {
+    int cells = 0, counts = 0, current = 0, sizes = 0, options = 0;
+    void CellsChanged(int, int, int, int) override { ++cells; }
+    void CountsChanged() override { ++counts; }
+    void CurrentChanged() override { ++current; }
+    void SizesChanged() override { ++sizes; }
+    void OptionsChanged() override { ++options; }
+};
+
+TEST(Grid, TellsItsListenerOnlyOfRealChanges) {
+    TStringGrid grid = FilmGrid(4);
+    grid.SetCurrentRow(3);
+    CountingListener heard;
+    grid.SetListener(&heard);
+
+    grid.SetRowCount(4);
+    grid.SetFixedRows(1);
+    grid.SetCurrentRow(3);
+    EXPECT_EQ(heard.counts + heard.current, 0);
+
+    grid.SetRowCount(3); // current row 3 is cut off
+    EXPECT_EQ(heard.counts, 1);
+    EXPECT_EQ(heard.current, 1);
+
+    grid.CopyRowsUp(1, 2);
+    EXPECT_EQ(heard.cells, 1);
+}
+
+} // namespace
