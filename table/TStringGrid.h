@@ -25,7 +25,9 @@ public:
         for (auto o : options)
             bits_ |= static_cast<std::uint32_t>(o);
     }
-    constexpr bool Contains(TGridOption o) const { return (bits_ & static_cast<std::uint32_t>(o)) != 0; }
+    constexpr bool Contains(TGridOption o) const {
+        return (bits_ & static_cast<std::uint32_t>(o)) != 0;
+    }
     constexpr TGridOptions With(TGridOption o) const {
         TGridOptions r = *this;
         r.bits_ |= static_cast<std::uint32_t>(o);

@@ -1,7 +1,9 @@
-#include "table/TGridListener.h"
 #include "table/TStringGrid.h"
+#include "table/TGridListener.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <random>
 #include <string>
@@ -22,6 +24,10 @@ struct RowCountCase {
     int set;
     int wantRows, wantFixedRows, wantCurrent;
 };
+
+void PrintTo(const RowCountCase& c, std::ostream* out) {
+    *out << '"' << c.name << '"';
+}
 
 class RowCountRules : public testing::TestWithParam<RowCountCase> {};
 
@@ -111,6 +117,10 @@ struct FixedRowsCase {
     const char* failure; // nullptr when the value is taken
 };
 
+void PrintTo(const FixedRowsCase& c, std::ostream* out) {
+    *out << '"' << c.name << '"';
+}
+
 class FixedRowsRules : public testing::TestWithParam<FixedRowsCase> {};
 
 TEST_P(FixedRowsRules, RejectsOutOfRangeValuesWithTheirTexts) {
@@ -135,12 +145,13 @@ TEST_P(FixedRowsRules, RejectsOutOfRangeValuesWithTheirTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, FixedRowsRules,
-    testing::Values(FixedRowsCase{"Negative", -1, "Grid index out of range"},
-                    FixedRowsCase{"EqualToRowCount", 4, "Fixed row count must be less than row count"},
-                    FixedRowsCase{"AboveRowCount", 9, "Fixed row count must be less than row count"},
-                    FixedRowsCase{"ChangeResetsCurrentToFirstNonFixed", 2, nullptr},
-                    FixedRowsCase{"ZeroMakesRowZeroCurrent", 0, nullptr},
-                    FixedRowsCase{"SameValueKeepsCurrent", 1, nullptr}),
+    testing::Values(
+        FixedRowsCase{"Negative", -1, "Grid index out of range"},
+        FixedRowsCase{"EqualToRowCount", 4, "Fixed row count must be less than row count"},
+        FixedRowsCase{"AboveRowCount", 9, "Fixed row count must be less than row count"},
+        FixedRowsCase{"ChangeResetsCurrentToFirstNonFixed", 2, nullptr},
+        FixedRowsCase{"ZeroMakesRowZeroCurrent", 0, nullptr},
+        FixedRowsCase{"SameValueKeepsCurrent", 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Grid, CurrentRowMustBeAShownNonFixedRow) {

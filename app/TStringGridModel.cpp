@@ -1,0 +1,155 @@
+#include "app/TStringGridModel.h"
+
+#include "table/TStringGrid.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+QString ToQString(const std::u16string& text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+TStringGridModel::TStringGridModel(TStringGrid& grid, QObject* parent)
+    : QAbstractTableModel(parent), grid_(grid) {
+    shownFixedRows_ = grid_.FixedRows();
+    shownRows_ = grid_.RowCount() - shownFixedRows_;
+    shownCols_ = grid_.ColCount();
+    grid_.SetListener(this);
+}
+
+TStringGridModel::~TStringGridModel() {
+    grid_.SetListener(nullptr);
+}
+
+int TStringGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int TStringGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownCols_;
+}
+
+QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return ToQString(grid_.Cell(index.column(), GridRow(index.row())));
+}
+
+QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0)
+        return {};
+    if (shownFixedRows_ == 0)
+        return QString();
+    return ToQString(grid_.Cell(section, 0));
+}
+
+Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
+    // Never editable: the films are changed only through the commands.
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void TStringGridModel::Publish() {
+    publishScheduled_ = false;
+    const int fixedRows = grid_.FixedRows();
+    const int rows = grid_.RowCount() - fixedRows;
+    const int cols = grid_.ColCount();
+
+    const bool countsChanged = countsDirty_;
+    if (countsDirty_) {
+        countsDirty_ = false;
+        if (fixedRows != shownFixedRows_ || cols != shownCols_) {
+            // The header or the columns themselves changed: rare enough to redraw all.
+            beginResetModel();
+            shownFixedRows_ = fixedRows;
+            shownRows_ = rows;
+            shownCols_ = cols;
+            endResetModel();
+            cellsDirty_ = false;
+            emit headerDataChanged(Qt::Horizontal, 0, std::max(cols - 1, 0));
+        } else if (rows > shownRows_) {
+            beginInsertRows({}, shownRows_, rows - 1);
+            shownRows_ = rows;
+            endInsertRows();
+        } else if (rows < shownRows_) {
+            beginRemoveRows({}, rows, shownRows_ - 1);
+            shownRows_ = rows;
+            endRemoveRows();
+        }
+    }
+
+    if (cellsDirty_) {
+        cellsDirty_ = false;
+        const int lastCol = std::min(dirtyLastCol_, shownCols_ - 1);
+        if (dirtyFirstRow_ < shownFixedRows_ && dirtyFirstCol_ <= lastCol)
+            emit headerDataChanged(Qt::Horizontal, dirtyFirstCol_, lastCol);
+        const int firstRow = std::max(ModelRow(dirtyFirstRow_), 0);
+        const int lastRow = std::min(ModelRow(dirtyLastRow_), shownRows_ - 1);
+        if (firstRow <= lastRow && dirtyFirstCol_ <= lastCol)
+            emit dataChanged(index(firstRow, dirtyFirstCol_), index(lastRow, lastCol),
+                             {Qt::DisplayRole});
+    }
+
+    if (sizesDirty_) {
+        sizesDirty_ = false;
+        emit SizesPublished();
+    }
+    if (optionsDirty_) {
+        optionsDirty_ = false;
+        emit OptionsPublished();
+    }
+    // Rows coming and going move the view's own selection, so the grid's
+    // current row is published last of all.
+    if (currentDirty_ || countsChanged) {
+        currentDirty_ = false;
+        emit CurrentRowPublished();
+    }
+}
+
+void TStringGridModel::CellsChanged(int firstCol, int firstRow, int lastCol, int lastRow) {
+    if (!cellsDirty_) {
+        cellsDirty_ = true;
+        dirtyFirstCol_ = firstCol;
+        dirtyFirstRow_ = firstRow;
+        dirtyLastCol_ = lastCol;
+        dirtyLastRow_ = lastRow;
+    } else {
+        dirtyFirstCol_ = std::min(dirtyFirstCol_, firstCol);
+        dirtyFirstRow_ = std::min(dirtyFirstRow_, firstRow);
+        dirtyLastCol_ = std::max(dirtyLastCol_, lastCol);
+        dirtyLastRow_ = std::max(dirtyLastRow_, lastRow);
+    }
+    SchedulePublish();
+}
+
+void TStringGridModel::CountsChanged() {
+    countsDirty_ = true;
+    SchedulePublish();
+}
+
+void TStringGridModel::CurrentChanged() {
+    currentDirty_ = true;
+    SchedulePublish();
+}
+
+void TStringGridModel::SizesChanged() {
+    sizesDirty_ = true;
+    SchedulePublish();
+}
+
+void TStringGridModel::OptionsChanged() {
+    optionsDirty_ = true;
+    SchedulePublish();
+}
+
+void TStringGridModel::SchedulePublish() {
+    if (publishScheduled_)
+        return;
+    publishScheduled_ = true;
+    QMetaObject::invokeMethod(this, &TStringGridModel::Publish, Qt::QueuedConnection);
+}

@@ -1,0 +1,117 @@
+#include "app/TStringGridView.h"
+
+#include "app/TStringGridModel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+TStringGridView::TStringGridView(QWidget* parent)
+    : QTableView(parent), model_(new TStringGridModel(grid_, this)) {
+    setModel(model_);
+    setEditTriggers(NoEditTriggers);
+    // Tab leaves the table for the next control instead of walking its cells.
+    setTabKeyNavigation(false);
+    setSelectionMode(SingleSelection);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(0);
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    connect(model_, &TStringGridModel::CurrentRowPublished, this, &TStringGridView::ShowCurrentRow);
+    connect(model_, &TStringGridModel::SizesPublished, this, &TStringGridView::ApplySizes);
+    connect(model_, &TStringGridModel::OptionsPublished, this, &TStringGridView::ApplyOptions);
+    ApplySizes();
+    ApplyOptions();
+    ShowCurrentRow();
+}
+
+TStringGridView::~TStringGridView() {
+    // The model listens to the grid, which dies after it as a member; part
+    // them first.
+    setModel(nullptr);
+    delete model_;
+}
+
+void TStringGridView::Publish() {
+    model_->Publish();
+}
+
+QStringList TStringGridView::ColWidths() const {
+    QStringList widths;
+    for (int col = 0; col < grid_.ColCount(); ++col)
+        widths << QString::number(grid_.ColWidth(col));
+    return widths;
+}
+
+void TStringGridView::setColWidths(const QStringList& widths) {
+    for (int col = 0; col < widths.size(); ++col)
+        grid_.SetColWidth(col, widths[col].toInt());
+}
+
+QStringList TStringGridView::RowHeights() const {
+    QStringList heights;
+    for (int row = 0; row < grid_.RowCount(); ++row)
+        heights << QString::number(grid_.RowHeight(row));
+    return heights;
+}
+
+void TStringGridView::setRowHeights(const QStringList& heights) {
+    for (int row = 0; row < heights.size(); ++row)
+        grid_.SetRowHeight(row, heights[row].toInt());
+}
+
+void TStringGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (showingCurrent_ || !current.isValid())
+        return;
+    const int row = model_->GridRow(current.row());
+    if (row >= grid_.FixedRows() && row < grid_.RowCount())
+        grid_.SetCurrentRow(row);
+}
+
+void TStringGridView::ShowCurrentRow() {
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return;
+    const QModelIndex index = model_->index(model_->ModelRow(grid_.CurrentRow()), 0);
+    if (!index.isValid())
+        return;
+    showingCurrent_ = true;
+    const auto command = grid_.Options().Contains(TGridOption::goRowSelect)
+                             ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                             : QItemSelectionModel::ClearAndSelect;
+    selection->setCurrentIndex(index, command);
+    showingCurrent_ = false;
+}
+
+void TStringGridView::ApplySizes() {
+    QHeaderView* header = horizontalHeader();
+    for (int col = 0; col < grid_.ColCount(); ++col)
+        header->resizeSection(col, grid_.ColWidth(col));
+    // Film rows keep the default height: setting it row by row would cost a
+    // pass over a million rows, and no command gives a row another height.
+    verticalHeader()->setDefaultSectionSize(TStringGrid::DefaultRowHeight);
+    header->setFixedHeight(grid_.RowHeight(0));
+}
+
+void TStringGridView::ApplyOptions() {
+    const TGridOptions options = grid_.Options();
+    setSelectionBehavior(options.Contains(TGridOption::goRowSelect) ? SelectRows : SelectItems);
+    setShowGrid(options.Contains(TGridOption::goVertLine) ||
+                options.Contains(TGridOption::goHorzLine));
+    ShowCurrentRow();
+}

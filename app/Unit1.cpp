@@ -1,0 +1,117 @@
+#include "app/Unit1.h"
+
+#include "app/DesignFonts.h"
+#include "app/FailureDisplay.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <algorithm>
+
+#include <exception>
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setupUi(this);
+    ApplyDesignFonts(*this);
+    FitLabelsToText();
+    if (!Form1)
+        Form1 = this;
+    ConnectHandlers();
+    RunCommand([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FitLabelsToText() {
+    // The labels were laid out as wide as their texts on the designer's
+    // screen. Where the font draws a little wider, a label grows to fit its
+    // text rather than cut its last letter off; it never grows into its field.
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) {
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const int room = label->buddy() ? label->buddy()->x() - label->x() - 2 : textWidth;
+        if (textWidth > label->width())
+            label->resize(std::min(textWidth, room), label->height());
+    }
+}
+
+void TForm1::RunCommand(const std::function<void()>& command) {
+    QString failure;
+    bool failed = false;
+    try {
+        command();
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+        failure = QStringLiteral("Unexpected failure");
+    }
+    // Whatever the command changed before a failure stays, and is shown.
+    StringGrid1->Publish();
+    if (failed)
+        ShowFailure(failure);
+}
+
+void TForm1::ConnectClick(QAbstractButton* button, void (TForm1::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::ConnectHandlers() {
+    ConnectClick(Button1, &TForm1::Button1Click);
+    ConnectClick(Button2, &TForm1::Button2Click);
+    ConnectClick(Button3, &TForm1::Button3Click);
+    ConnectClick(Button4, &TForm1::Button4Click);
+    ConnectClick(Button6, &TForm1::Button6Click);
+    ConnectClick(Button7, &TForm1::Button7Click);
+    ConnectClick(Button8, &TForm1::Button8Click);
+    // `activated` comes only from the user, also when the same title is
+    // picked again; setting the index from the program stays silent.
+    connect(ComboBox1, &QComboBox::activated, this,
+            [this] { RunCommand([this] { ComboBox1Change(); }); });
+}
+
+void TForm1::FormCreate() {
+    ComboBox1->setCurrentIndex(-1);
+    TStringGrid& grid = Grid();
+    grid.SetColCount(5);
+    grid.SetRowCount(2);
+    grid.SetCell(0, 0, u"Название фильма");
+    grid.SetCell(1, 0, u"Жанр");
+    grid.SetCell(2, 0, u"Страна");
+    grid.SetCell(3, 0, u"Год выпуска");
+    grid.SetCell(4, 0, u"Продолжительность(мин.)");
+    grid.SetColWidth(0, 120);
+    grid.SetColWidth(1, 80);
+    grid.SetColWidth(2, 80);
+    grid.SetColWidth(3, 100);
+    grid.SetColWidth(4, 150);
+    grid.SetRowCount(2);
+    grid.SetFixedRows(1);
+    grid.SetOptions(grid.Options().With(TGridOption::goRowSelect));
+}
+
+void TForm1::Button1Click() {}
+
+void TForm1::Button2Click() {}
+
+void TForm1::Button3Click() {}
+
+void TForm1::Button4Click() {}
+
+void TForm1::Button6Click() {
+    // Closing the main window ends the event loop, and with it the program:
+    // nothing is asked and nothing is saved.
+    Form1->close();
+}
+
+void TForm1::Button7Click() {}
+
+void TForm1::Button8Click() {}
+
+void TForm1::ComboBox1Change() {}

@@ -1,0 +1,21 @@
+#include "app/ApplicationTitle.h"
+#include "app/DesignFonts.h"
+#include "app/Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    // The program takes no arguments, and Qt is given none either, so nothing
+    // typed after the program's name changes what it does.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+    application.setApplicationName(TitleFromProgramFile(QCoreApplication::applicationFilePath()));
+    ProvideDesignFontFamily();
+
+    // A top-level Qt window has a taskbar button of its own, and the main
+    // window is the only one, so the button already belongs to it.
+    TForm1 form;
+    form.move(0, 0);
+    form.show();
+    return application.exec();
+}

@@ -1,0 +1,135 @@
+#include "app/TStringGridModel.h"
+#include "app/Unit1.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridView : public testing::Test {
+protected:
+    GridView()
+        : tester(form.StringGrid1->model(),
+                 QAbstractItemModelTester::FailureReportingMode::Warning) {
+        form.show();
+    }
+
+    TStringGrid& grid() { return form.Grid(); }
+    QAbstractItemModel* model() { return form.StringGrid1->model(); }
+    QString shown(int modelRow, int col) { return model()->index(modelRow, col).data().toString(); }
+    QList<int> selectedRows() {
+        QList<int> rows;
+        for (const QModelIndex& index : form.StringGrid1->selectionModel()->selectedRows())
+            rows << index.row();
+        return rows;
+    }
+    void clickCell(int modelRow, int col) {
+        const QRect cell = form.StringGrid1->visualRect(model()->index(modelRow, col));
+        QTest::mouseClick(form.StringGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    TForm1 form;
+    QAbstractItemModelTester tester;
+};
+
+TEST_F(GridView, HiddenRowsReappearWithTheirTexts) {
+    form.RunCommand([&] {
+        grid().SetCell(0, 4, u"Время ведьм");
+        grid().SetRowCount(4);
+        grid().SetCell(1, 3, u"драма");
+    });
+    EXPECT_EQ(model()->rowCount(), 3);
+    EXPECT_EQ(shown(2, 1), "драма");
+
+    form.RunCommand([&] { grid().SetRowCount(2); });
+    EXPECT_EQ(model()->rowCount(), 1);
+
+    form.RunCommand([&] { grid().SetRowCount(5); });
+    EXPECT_EQ(model()->rowCount(), 4);
+    EXPECT_EQ(shown(2, 1), "драма");
+    EXPECT_EQ(shown(3, 0), "Время ведьм");
+}
+
+TEST_F(GridView, HeaderShowsRowZeroAndFollowsItsChanges) {
+    form.RunCommand([&] { grid().SetCell(1, 0, u"жанр"); });
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), "жанр");
+    EXPECT_TRUE(form.StringGrid1->horizontalHeader()->isVisible());
+    EXPECT_FALSE(form.StringGrid1->verticalHeader()->isVisible());
+}
+
+TEST_F(GridView, AClickSelectsTheWholeRowAndMakesItCurrent) {
+    form.RunCommand([&] { grid().SetRowCount(4); });
+    clickCell(2, 3);
+    EXPECT_EQ(grid().CurrentRow(), 3);
+    EXPECT_EQ(selectedRows(), QList<int>{2});
+    EXPECT_EQ(form.StringGrid1->selectionModel()->selectedIndexes().size(), 5);
+
+    clickCell(0, 0);
+    EXPECT_EQ(grid().CurrentRow(), 1);
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+}
+
+TEST_F(GridView, ClickingTheHeaderSelectsNothing) {
+    form.RunCommand([&] { grid().SetRowCount(4); });
+    clickCell(1, 0);
+    QHeaderView* header = form.StringGrid1->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionPosition(2) + 5, 5));
+    EXPECT_EQ(grid().CurrentRow(), 2);
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+}
+
+TEST_F(GridView, ArrowKeysMoveTheCurrentRow) {
+    form.RunCommand([&] { grid().SetRowCount(4); });
+    form.StringGrid1->setFocus();
+    QTest::keyClick(form.StringGrid1, Qt::Key_Down);
+    QTest::keyClick(form.StringGrid1, Qt::Key_Down);
+    EXPECT_EQ(grid().CurrentRow(), 3);
+    EXPECT_EQ(selectedRows(), QList<int>{2});
+}
+
+TEST_F(GridView, SelectionFollowsTheGridsCurrentRow) {
+    form.RunCommand([&] { grid().SetRowCount(5); });
+    clickCell(3, 1);
+    ASSERT_EQ(grid().CurrentRow(), 4);
+    form.RunCommand([&] { grid().SetRowCount(3); });
+    EXPECT_EQ(grid().CurrentRow(), 2);
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+}
+
+TEST_F(GridView, ACommandReachesTheViewAsOneChange) {
+    QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
+    form.RunCommand([&] {
+        for (int i = 1; i <= 1000; ++i) {
+            grid().SetRowCount(i + 1);
+            for (int col = 0; col < 5; ++col)
+                grid().SetCell(col, i, u"фильм");
+        }
+    });
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model()->rowCount(), 1000);
+    EXPECT_EQ(shown(999, 4), "фильм");
+
+    form.RunCommand([&] {
+        grid().CopyRowsUp(1, 1000);
+        grid().SetRowCount(1000);
+    });
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(model()->rowCount(), 999);
+}
+
+TEST_F(GridView, ChangesMadeOutsideACommandStillReachTheView) {
+    grid().SetRowCount(3);
+    grid().SetCell(2, 2, u"Россия");
+    QTRY_COMPARE_WITH_TIMEOUT(model()->rowCount(), 2, 2000);
+    EXPECT_EQ(shown(1, 2), "Россия");
+}
+
+} // namespace
