@@ -2,6 +2,7 @@
 
 #include "app/DesignFonts.h"
 #include "app/FailureDisplay.h"
+#include "table/FilmTable.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -78,29 +79,19 @@ void TForm1::ConnectHandlers() {
 
 void TForm1::FormCreate() {
     ComboBox1->setCurrentIndex(-1);
-    TStringGrid& grid = Grid();
-    grid.SetColCount(5);
-    grid.SetRowCount(2);
-    grid.SetCell(0, 0, u"Название фильма");
-    grid.SetCell(1, 0, u"Жанр");
-    grid.SetCell(2, 0, u"Страна");
-    grid.SetCell(3, 0, u"Год выпуска");
-    grid.SetCell(4, 0, u"Продолжительность(мин.)");
-    grid.SetColWidth(0, 120);
-    grid.SetColWidth(1, 80);
-    grid.SetColWidth(2, 80);
-    grid.SetColWidth(3, 100);
-    grid.SetColWidth(4, 150);
-    grid.SetRowCount(2);
-    grid.SetFixedRows(1);
-    grid.SetOptions(grid.Options().With(TGridOption::goRowSelect));
+    SetUpFilmTable(Grid());
 }
 
 void TForm1::Button1Click() {}
 
-void TForm1::Button2Click() {}
+void TForm1::Button2Click() {
+    AddFilmRow(Grid(), Edit2->text().toStdU16String(), Edit3->text().toStdU16String(),
+               Edit4->text().toStdU16String(), Edit5->text().toStdU16String());
+}
 
-void TForm1::Button3Click() {}
+void TForm1::Button3Click() {
+    DeleteCurrentRow(Grid());
+}
 
 void TForm1::Button4Click() {}
 
@@ -114,4 +105,6 @@ void TForm1::Button7Click() {}
 
 void TForm1::Button8Click() {}
 
-void TForm1::ComboBox1Change() {}
+void TForm1::ComboBox1Change() {
+    WriteChosenTitle(Grid(), ComboBox1->currentIndex());
+}

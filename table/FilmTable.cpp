@@ -1,0 +1,52 @@
+#include "table/FilmTable.h"
+
+void SetUpFilmTable(TStringGrid& grid) {
+    grid.SetColCount(5);
+    grid.SetRowCount(2);
+    grid.SetCell(ColTitle, 0, u"Название фильма");
+    grid.SetCell(ColGenre, 0, u"Жанр");
+    grid.SetCell(ColCountry, 0, u"Страна");
+    grid.SetCell(ColYear, 0, u"Год выпуска");
+    grid.SetCell(ColDuration, 0, u"Продолжительность(мин.)");
+    grid.SetColWidth(ColTitle, 120);
+    grid.SetColWidth(ColGenre, 80);
+    grid.SetColWidth(ColCountry, 80);
+    grid.SetColWidth(ColYear, 100);
+    grid.SetColWidth(ColDuration, 150);
+    grid.SetRowCount(2);
+    grid.SetFixedRows(1);
+    grid.SetOptions(grid.Options().With(TGridOption::goRowSelect));
+}
+
+void AddFilmRow(TStringGrid& grid, const std::u16string& genre, const std::u16string& country,
+                const std::u16string& year, const std::u16string& duration) {
+    // The target row is worked out anew for every write, from the counts as
+    // they stand then.
+    grid.SetCell(ColGenre, grid.RowCount() - grid.FixedRows(), genre);
+    grid.SetCell(ColCountry, grid.RowCount() - grid.FixedRows(), country);
+    grid.SetCell(ColYear, grid.RowCount() - grid.FixedRows(), year);
+    grid.SetCell(ColDuration, grid.RowCount() - grid.FixedRows(), duration);
+    grid.SetRowCount(grid.RowCount() + 1);
+}
+
+void DeleteCurrentRow(TStringGrid& grid) {
+    if (grid.RowCount() == 2)
+        return;
+    // Row by row, each row takes the texts of the one below; the last shown
+    // row keeps its own, hidden once the count drops, back if the table grows.
+    grid.CopyRowsUp(grid.CurrentRow(), grid.RowCount() - 1);
+    grid.SetRowCount(grid.RowCount() - 1);
+}
+
+void WriteChosenTitle(TStringGrid& grid, int itemIndex) {
+    // The list shows item 1 as "Любовь-Морьковь 3"; the table has always been
+    // given this spelling of it.
+    if (itemIndex == 0)
+        grid.SetCell(ColTitle, 1, u"Время ведьм");
+    if (itemIndex == 1)
+        grid.SetCell(ColTitle, 2, u"Любовь-Морковь3");
+    if (itemIndex == 2)
+        grid.SetCell(ColTitle, 3, u"Амэрикен бой");
+    if (itemIndex == 3)
+        grid.SetCell(ColTitle, 4, u"Греческая смаковница");
+}
