@@ -14,7 +14,7 @@ class GridView : public testing::Test {
 protected:
     GridView()
         : tester(form.StringGrid1->model(),
-                 QAbstractItemModelTester::FailureReportingMode::Warning) {
+                 QAbstractItemModelTester::FailureReportingMode::Fatal) {
         form.show();
     }
 
