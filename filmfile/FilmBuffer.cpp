@@ -1,0 +1,3 @@
+#include "filmfile/FilmBuffer.h"
+
+TFilmRecord FilmBuffer{};
