@@ -1,0 +1,73 @@
+#include "filmfile/TAnsiCodePage.h"
+#include "filmfile/os/Os.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+namespace {
+
+struct ByteCase {
+    std::uint8_t byte;
+    char16_t want;
+};
+
+class CodePage1251 : public testing::TestWithParam<ByteCase> {};
+
+// Built by the platform's converter on either platform: iconv on POSIX,
+// MultiByteToWideChar on Windows (and under wine).
+TEST_P(CodePage1251, DecodesAsWindowsDoes) {
+    const TAnsiCodePage page(1251);
+    EXPECT_EQ(page.Number(), 1251u);
+    EXPECT_EQ(static_cast<unsigned>(page.Decode(GetParam().byte)),
+              static_cast<unsigned>(GetParam().want));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, CodePage1251,
+    testing::Values(ByteCase{0x00, u'\0'}, ByteCase{0x41, u'A'}, ByteCase{0x7F, u'\x7F'},
+                    ByteCase{0x80, u'Ђ'}, ByteCase{0x88, u'€'},
+                    // The one hole of 1251: Windows gives the C1 control of
+                    // the same number, and so must we.
+                    ByteCase{0x98, u'\x98'}, ByteCase{0xA0, u'\xA0'}, ByteCase{0xA8, u'Ё'},
+                    ByteCase{0xB8, u'ё'}, ByteCase{0xB9, u'№'}, ByteCase{0xC0, u'А'},
+                    ByteCase{0xDF, u'Я'}, ByteCase{0xE0, u'а'}, ByteCase{0xFF, u'я'}),
+    [](const auto& info) {
+        char name[8];
+        std::snprintf(name, sizeof name, "x%02X", static_cast<unsigned>(info.param.byte));
+        return std::string(name);
+    });
+
+TEST(AnsiCodePage, Gives1251ADistinctCharacterForEveryByte) {
+    const TAnsiCodePage page(1251);
+    std::set<char16_t> seen;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        seen.insert(page.Decode(static_cast<std::uint8_t>(byte)));
+    EXPECT_EQ(seen.size(), 256u);
+}
+
+TEST(AnsiCodePage, UnknownCodePageShowsEachByteAsItsOwnCodePoint) {
+    const TAnsiCodePage page(12345);
+    EXPECT_EQ(page.Number(), 12345u);
+    for (unsigned byte = 0; byte < 256; ++byte)
+        ASSERT_EQ(static_cast<unsigned>(page.Decode(static_cast<std::uint8_t>(byte))), byte);
+}
+
+// Whatever page the system runs with (wine answers after its locale), the
+// recorded page is the system's single-byte one, or 1251 where there is none.
+TEST(AnsiCodePage, SystemIsTheSystemsSingleBytePageOrOwnLanguage) {
+    TAnsiCodePage::RecordSystem();
+    const TAnsiCodePage& system = TAnsiCodePage::System();
+
+    const unsigned reported = os::SystemAnsiCodePage();
+    EXPECT_EQ(system.Number(), reported != 0 ? reported : TAnsiCodePage::OwnLanguageCodePage);
+#ifndef _WIN32
+    EXPECT_EQ(system.Number(), 1251u);
+#endif
+    EXPECT_EQ(&TAnsiCodePage::System(), &system);
+    for (char16_t c = u' '; c <= u'~'; ++c)
+        ASSERT_EQ(system.Decode(static_cast<std::uint8_t>(c)), c);
+}
+
+} // namespace
