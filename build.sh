@@ -28,6 +28,25 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The core and its tests cross-built for Windows and run under wine, in a wine
+# prefix of their own inside the build folder (the one the mingw test preset
+# names, so that ctest --preset mingw by hand finds the same).
+windows_tests() {
+  cmake --preset mingw
+  cmake --build --preset mingw -j "$jobs"
+  export WINEPREFIX="$PWD/build/mingw/wineprefix" WINEDEBUG=-all
+  mkdir -p "$WINEPREFIX"
+  # One server for the whole run; otherwise every test waits for the server
+  # of the one before to time out. One left running by an interrupted run
+  # refuses a second and serves just as well.
+  wineserver -p 2>/dev/null || true
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  # The first start of a prefix sets it up, which takes several seconds;
+  # done here, once, rather than inside some test's time.
+  wine wineboot -i >/dev/null 2>&1 || { echo "wine could not set up $WINEPREFIX" >&2; exit 1; }
+  ctest --preset mingw -j "$jobs"
+}
+
 case "${1:-}" in
   run)
     install_missing "${run_packages[@]}"
@@ -40,6 +59,7 @@ case "${1:-}" in
     cmake --preset ci
     cmake --build --preset ci -j "$jobs"
     ctest --preset ci -j "$jobs"
+    windows_tests
     ;;
   *)
     echo "usage: $0 run|test" >&2

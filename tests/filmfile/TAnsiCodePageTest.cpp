@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -68,6 +70,16 @@ TEST(AnsiCodePage, SystemIsTheSystemsSingleBytePageOrOwnLanguage) {
     EXPECT_EQ(&TAnsiCodePage::System(), &system);
     for (char16_t c = u' '; c <= u'~'; ++c)
         ASSERT_EQ(system.Decode(static_cast<std::uint8_t>(c)), c);
+}
+
+// The run under wine names the page its locale makes the system report, or
+// 1251 where that page is not single-byte; by hand the test has nothing to
+// hold the answer against.
+TEST(AnsiCodePage, SystemIsThePageThisRunWasSetUpWith) {
+    const char* expected = std::getenv("VIDEOTEKA_EXPECTED_ANSI_CODE_PAGE");
+    if (expected == nullptr)
+        GTEST_SKIP() << "VIDEOTEKA_EXPECTED_ANSI_CODE_PAGE is not set";
+    EXPECT_EQ(TAnsiCodePage::System().Number(), std::stoul(expected));
 }
 
 } // namespace
