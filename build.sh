@@ -41,8 +41,10 @@ windows_tests() {
   # refuses a second and serves just as well.
   wineserver -p 2>/dev/null || true
   trap 'wineserver -k 2>/dev/null || true' EXIT
-  # The first start of a prefix sets it up, which takes several seconds;
-  # done here, once, rather than inside some test's time.
+  # The first start of a prefix sets it up, which takes several seconds, and
+  # starts wine's background services, which live as long as the server and
+  # would hold a test's output pipe open until ctest gives up on it. Both
+  # happen here, once, with nobody listening.
   wine wineboot -i >/dev/null 2>&1 || { echo "wine could not set up $WINEPREFIX" >&2; exit 1; }
   ctest --preset mingw -j "$jobs"
 }
