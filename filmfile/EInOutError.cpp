@@ -1,0 +1,32 @@
+#include "filmfile/EInOutError.h"
+
+#include "filmfile/Utf8.h"
+
+EInOutError::EInOutError(int errorCode, const std::string& message)
+    : std::runtime_error(message), errorCode_(errorCode) {}
+
+EInOutError::EInOutError(int errorCode, std::u16string_view fileName)
+    : EInOutError(errorCode, MessageFor(errorCode, fileName)) {}
+
+std::string EInOutError::MessageFor(int errorCode, std::u16string_view fileName) {
+    switch (errorCode) {
+    case 2:
+        return "File not found";
+    case 3:
+        // The name is the useful part: it is what was mistyped, or what
+        // leads through a folder that is not there.
+        return "Invalid file name - " + ToUtf8(fileName);
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "File access denied";
+    case 100:
+        return "Read beyond end of file";
+    case 101:
+        return "Disk full";
+    case 106:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(errorCode);
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A failed film-file operation, raised by IoCheck. ErrorCode is the I/O
+// result code; the message is the one that code has, in UTF-8.
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(int errorCode, const std::string& message);
+    // The failure of the given code; fileName fills in the name that the
+    // message of code 3 shows.
+    EInOutError(int errorCode, std::u16string_view fileName);
+
+    int ErrorCode() const noexcept { return errorCode_; }
+
+    static std::string MessageFor(int errorCode, std::u16string_view fileName);
+
+private:
+    int errorCode_;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class TFilmFile;
+
+// Run after every film-file operation but BindName: a failed operation
+// becomes an EInOutError, and the handle's result goes back to 0.
+void IoCheck(TFilmFile& file);

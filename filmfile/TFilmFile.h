@@ -1,0 +1,77 @@
+#pragma once
+
+#include "filmfile/TFilmRecord.h"
+#include "filmfile/os/Os.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The film-file handle: a bound name and, while Open, the file of that name
+// opened for reading and writing, positioned on a record. No operation
+// throws; a failing one leaves its result code, which IoCheck turns into an
+// EInOutError.
+class TFilmFile {
+public:
+    enum class TState { Unassigned, Closed, Open };
+
+    // The longest name the handle takes; room for 259 characters and a
+    // terminator is what Windows' classic path limit gives.
+    static constexpr std::size_t MaxNameLength = 259;
+
+    TFilmFile() = default;
+    ~TFilmFile();
+    TFilmFile(const TFilmFile&) = delete;
+    TFilmFile& operator=(const TFilmFile&) = delete;
+
+    TState State() const noexcept { return state_; }
+    const std::u16string& Name() const noexcept { return name_; }
+    // While Open: the index of the next record to read or write.
+    std::uint64_t Position() const noexcept { return position_; }
+
+    // The code of the last operation that failed, 0 when none did.
+    int IoResult() const noexcept { return ioResult_; }
+    // Gives the code and resets it to 0.
+    int TakeIoResult() noexcept;
+
+    // Never fails. A file that is Open is closed first, so that it stays
+    // nobody's open file until the process ends.
+    void BindName(std::u16string name);
+    // The empty name stands for the standard output.
+    void CreateEmpty();
+    // The empty name stands for the standard input.
+    void OpenExisting();
+    void ReadRecord(TFilmRecord& buffer);
+    void WriteRecord(const TFilmRecord& buffer);
+    // At or past the last whole record of the file's current size.
+    bool AtEnd();
+    void CloseRecordFile();
+    void DeleteNamed();
+
+    // An entry of that name exists and is not a folder.
+    static bool ExistsAsFile(const std::u16string& name);
+
+private:
+    void Open(bool create);
+    void Fail(int code) noexcept;
+    void DropFile() noexcept;
+    void ForgetCache() noexcept;
+    bool NameTooLong() const noexcept { return name_.size() > MaxNameLength; }
+
+    TState state_ = TState::Unassigned;
+    std::u16string name_;
+    os::FileHandle handle_ = os::NoFile;
+    bool standard_ = false; // the standard input or output: read and written in turn, never closed
+    std::uint64_t position_ = 0;
+    int ioResult_ = 0;
+
+    // Loading reads many records in one call, and asks for the size only
+    // when it has passed the whole records the last answer counted. Both are
+    // forgotten whenever the file is opened, written or closed, so every
+    // load sees the file as it is then.
+    std::uint64_t knownRecords_ = 0;
+    std::vector<std::uint8_t> block_;
+    std::uint64_t blockFirst_ = 0;
+    std::size_t blockRecords_ = 0;
+};
