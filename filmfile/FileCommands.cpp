@@ -1,0 +1,99 @@
+#include "filmfile/FileCommands.h"
+
+#include "filmfile/EInOutError.h"
+#include "filmfile/FilmDecoding.h"
+#include "filmfile/IoCheck.h"
+#include "filmfile/TAnsiCodePage.h"
+#include "table/TStringGrid.h"
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// The handle would refuse such a name itself, but only after the command
+// had bound it, or, for a name that does not exist, gone on to the file
+// bound before; the user asked for this name, so this name is refused.
+void RefuseLongName(const std::u16string& name) {
+    if (name.size() > TFilmFile::MaxNameLength)
+        throw EInOutError(3, name);
+}
+
+void WriteHeaderRow(TStringGrid& grid) {
+    grid.SetCell(0, 0, u"Название фильма");
+    grid.SetCell(1, 0, u"жанр");
+    grid.SetCell(2, 0, u"Страна");
+    grid.SetCell(3, 0, u"Год выпуска");
+    grid.SetCell(4, 0, u"Продолжительность(мин.)");
+}
+
+void SetColumnWidths(TStringGrid& grid) {
+    grid.SetColWidth(0, 120);
+    grid.SetColWidth(1, 80);
+    grid.SetColWidth(2, 80);
+    grid.SetColWidth(3, 100);
+    grid.SetColWidth(4, 150);
+}
+
+// RowCount is RecordsLoaded + 1 and both are 32-bit: the count must stop
+// one short of the largest value rather than wrap to a negative one.
+constexpr std::int32_t kMostRecordsLoaded = std::numeric_limits<std::int32_t>::max() - 1;
+
+} // namespace
+
+void CreateFilmFile(const TFilmSession& session, const std::u16string& name) {
+    RefuseLongName(name);
+    TFilmFile& file = session.FilmFile;
+    file.BindName(name);
+    file.CreateEmpty();
+    IoCheck(file);
+}
+
+void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
+                         const std::u16string& name) {
+    RefuseLongName(name);
+    TFilmFile& file = session.FilmFile;
+    if (TFilmFile::ExistsAsFile(name))
+        file.BindName(name);
+    file.OpenExisting();
+    IoCheck(file);
+
+    WriteHeaderRow(grid);
+    SetColumnWidths(grid);
+
+    const TAnsiCodePage& codePage = TAnsiCodePage::System();
+    for (;;) {
+        const bool atEnd = file.AtEnd();
+        IoCheck(file);
+        if (atEnd)
+            break;
+        if (session.RecordsLoaded >= kMostRecordsLoaded)
+            throw std::length_error("Too many films for the table");
+        file.ReadRecord(session.FilmBuffer);
+        IoCheck(file);
+        ++session.RecordsLoaded;
+        const int row = session.RecordsLoaded;
+        grid.SetRowCount(row + 1);
+        TFilmTexts texts = DecodeFilmRecord(session.FilmBuffer, codePage);
+        for (int col = 0; col < static_cast<int>(texts.size()); ++col)
+            grid.SetCell(col, row, std::move(texts[static_cast<std::size_t>(col)]));
+    }
+}
+
+void WriteFilmBufferAndClose(const TFilmSession& session) {
+    TFilmFile& file = session.FilmFile;
+    file.WriteRecord(session.FilmBuffer);
+    IoCheck(file);
+    file.CloseRecordFile();
+    IoCheck(file);
+}
+
+void DeleteFilmFile(const TFilmSession& session, const std::u16string& name) {
+    RefuseLongName(name);
+    TFilmFile& file = session.FilmFile;
+    if (TFilmFile::ExistsAsFile(name))
+        file.BindName(name);
+    file.DeleteNamed();
+    IoCheck(file);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "filmfile/TFilmSession.h"
+
+#include <string>
+
+class TStringGrid;
+
+// The four commands on the film file. name is what the user typed as the
+// file's name. A failing step throws (EInOutError for the file) and the
+// steps after it do not run; what the steps before it did stays done.
+//
+// A name longer than TFilmFile::MaxNameLength is refused before anything
+// else, with the failure of code 3, by the three commands that take one:
+// no file is touched and the handle keeps its state.
+
+// "Создать файл": creates the file, or empties it, and leaves it open.
+void CreateFilmFile(const TFilmSession& session, const std::u16string& name);
+
+// "Открыть файл": opens the file, or the one bound before when no file of
+// that name exists, and appends every record in it to the table below the
+// rows loaded earlier. The file stays open after its last record.
+void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
+                         const std::u16string& name);
+
+// "Записать в файл": writes FilmBuffer as it is where the open file stands,
+// then closes the file.
+void WriteFilmBufferAndClose(const TFilmSession& session);
+
+// "Удалить файл": deletes the file, or the one bound before when no file of
+// that name exists.
+void DeleteFilmFile(const TFilmSession& session, const std::u16string& name);
