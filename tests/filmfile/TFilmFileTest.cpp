@@ -1,0 +1,556 @@
+#include "filmfile/TFilmFile.h"
+
+#include "FilmFileTesting.h"
+#include "TRedirectedStream.h"
+#include "TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using TState = TFilmFile::TState;
+namespace fs = std::filesystem;
+
+// Windows will not delete a file that is open without delete sharing, and
+// the handle opens it so; POSIX deletes it and the open file lives on.
+#ifdef _WIN32
+constexpr int kDeleteWhileOpen = ERROR_SHARING_VIOLATION;
+#else
+constexpr int kDeleteWhileOpen = 0;
+#endif
+
+const TFilmRecord kFilmA = Film("Alpha", "Drama", "France", 1999, 95);
+const TFilmRecord kFilmB = Film("Beta", "Comedy", "Italy", -5, 0);
+const TFilmRecord kFilmC = Film("Gamma", "Western", "USA", 1966, 178);
+
+class FilmFileTest : public testing::Test {
+protected:
+    fs::path Make(const std::string& leaf, const TBytes& bytes) {
+        const fs::path path = folder.Path() / leaf;
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    TTempFolder folder;
+    TFilmFile file;
+};
+
+// ---- Operations by state ----
+
+enum class TOp { CreateEmpty, OpenExisting, ReadRecord, WriteRecord, AtEnd, Close, DeleteNamed };
+
+struct OpCase {
+    const char* name;
+    TOp op;
+    TState before;
+    int wantCode;
+    TState wantState;
+};
+
+class OperationsByState : public FilmFileTest, public testing::WithParamInterface<OpCase> {};
+
+TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
+    const OpCase& c = GetParam();
+    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
+    if (c.before != TState::Unassigned)
+        file.BindName(films.u16string());
+    if (c.before == TState::Open)
+        file.OpenExisting();
+    ASSERT_EQ(file.State(), c.before);
+    ASSERT_EQ(file.IoResult(), 0);
+
+    TFilmRecord buffer;
+    bool atEnd = false;
+    switch (c.op) {
+    case TOp::CreateEmpty:
+        file.CreateEmpty();
+        break;
+    case TOp::OpenExisting:
+        file.OpenExisting();
+        break;
+    case TOp::ReadRecord:
+        file.ReadRecord(buffer);
+        break;
+    case TOp::WriteRecord:
+        file.WriteRecord(buffer);
+        break;
+    case TOp::AtEnd:
+        atEnd = file.AtEnd();
+        // A handle that is not open answers "at the end", so no loop reads on.
+        EXPECT_EQ(atEnd, c.before != TState::Open);
+        break;
+    case TOp::Close:
+        file.CloseRecordFile();
+        break;
+    case TOp::DeleteNamed:
+        file.DeleteNamed();
+        break;
+    }
+
+    EXPECT_EQ(file.IoResult(), c.wantCode);
+    EXPECT_EQ(file.State(), c.wantState);
+    EXPECT_EQ(file.TakeIoResult(), c.wantCode);
+    EXPECT_EQ(file.IoResult(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilmFile, OperationsByState,
+    testing::Values(
+        OpCase{"CreateEmptyUnassigned", TOp::CreateEmpty, TState::Unassigned, 102,
+               TState::Unassigned},
+        OpCase{"CreateEmptyClosed", TOp::CreateEmpty, TState::Closed, 0, TState::Open},
+        OpCase{"CreateEmptyOpen", TOp::CreateEmpty, TState::Open, 0, TState::Open},
+        OpCase{"OpenExistingUnassigned", TOp::OpenExisting, TState::Unassigned, 102,
+               TState::Unassigned},
+        OpCase{"OpenExistingClosed", TOp::OpenExisting, TState::Closed, 0, TState::Open},
+        OpCase{"OpenExistingOpen", TOp::OpenExisting, TState::Open, 0, TState::Open},
+        OpCase{"ReadRecordUnassigned", TOp::ReadRecord, TState::Unassigned, 103,
+               TState::Unassigned},
+        OpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, 103, TState::Closed},
+        OpCase{"ReadRecordOpen", TOp::ReadRecord, TState::Open, 0, TState::Open},
+        OpCase{"WriteRecordUnassigned", TOp::WriteRecord, TState::Unassigned, 5,
+               TState::Unassigned},
+        OpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, 5, TState::Closed},
+        OpCase{"WriteRecordOpen", TOp::WriteRecord, TState::Open, 0, TState::Open},
+        OpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, 103, TState::Unassigned},
+        OpCase{"AtEndClosed", TOp::AtEnd, TState::Closed, 103, TState::Closed},
+        OpCase{"AtEndOpen", TOp::AtEnd, TState::Open, 0, TState::Open},
+        OpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, 103, TState::Unassigned},
+        OpCase{"CloseClosed", TOp::Close, TState::Closed, 103, TState::Closed},
+        OpCase{"CloseOpen", TOp::Close, TState::Open, 0, TState::Closed},
+        OpCase{"DeleteNamedUnassigned", TOp::DeleteNamed, TState::Unassigned, 102,
+               TState::Unassigned},
+        OpCase{"DeleteNamedClosed", TOp::DeleteNamed, TState::Closed, 0, TState::Closed},
+        OpCase{"DeleteNamedOpen", TOp::DeleteNamed, TState::Open, kDeleteWhileOpen, TState::Open}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Reading, writing and the end ----
+
+TEST_F(FilmFileTest, ReadsTheRecordsInOrderUntilTheEnd) {
+    file.BindName(Make("films.dat", BytesOf({kFilmA, kFilmB, kFilmC})).u16string());
+    file.OpenExisting();
+
+    TFilmRecord buffer;
+    for (const TFilmRecord& want : {kFilmA, kFilmB, kFilmC}) {
+        EXPECT_FALSE(file.AtEnd());
+        file.ReadRecord(buffer);
+        EXPECT_EQ(BytesOf(buffer), BytesOf(want));
+    }
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.Position(), 3u);
+    EXPECT_EQ(file.IoResult(), 0);
+}
+
+TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
+    TBytes bytes = BytesOf({kFilmA, kFilmB});
+    bytes.resize(150, 0x77);
+    file.BindName(Make("films.dat", bytes).u16string());
+    file.OpenExisting();
+
+    TFilmRecord buffer;
+    file.ReadRecord(buffer);
+    file.ReadRecord(buffer);
+    EXPECT_TRUE(file.AtEnd());
+    ASSERT_EQ(file.IoResult(), 0);
+
+    // Reading on anyway finds 14 bytes: the buffer keeps the last whole film.
+    file.ReadRecord(buffer);
+    EXPECT_EQ(file.TakeIoResult(), 100);
+    EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmB));
+    EXPECT_EQ(file.Position(), 2u);
+    EXPECT_EQ(file.State(), TState::Open);
+}
+
+TEST_F(FilmFileTest, AnEmptyFileIsAtItsEndAtOnce) {
+    file.BindName(Make("empty.dat", {}).u16string());
+    file.OpenExisting();
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.IoResult(), 0);
+}
+
+TEST_F(FilmFileTest, AtEndSeesRecordsAnotherWriterAdds) {
+    const fs::path films = Make("films.dat", BytesOf(kFilmA));
+    file.BindName(films.u16string());
+    file.OpenExisting();
+    TFilmRecord buffer;
+    file.ReadRecord(buffer);
+    EXPECT_TRUE(file.AtEnd());
+
+    AppendBytes(films, BytesOf(kFilmB));
+
+    EXPECT_FALSE(file.AtEnd());
+    file.ReadRecord(buffer);
+    EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmB));
+    EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(FilmFileTest, ReopeningSeesTheFileAsItIsNow) {
+    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
+    file.BindName(films.u16string());
+    file.OpenExisting();
+    EXPECT_FALSE(file.AtEnd());
+
+    WriteBytes(films, BytesOf(kFilmC));
+    file.OpenExisting();
+
+    TFilmRecord buffer;
+    file.ReadRecord(buffer);
+    EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmC));
+    EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(FilmFileTest, WritesOverTheRecordAtThePositionAndExtendsTheFileAtItsEnd) {
+    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
+    file.BindName(films.u16string());
+    file.OpenExisting();
+    TFilmRecord buffer;
+    file.ReadRecord(buffer); // A
+
+    file.WriteRecord(kFilmC);
+    EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmC}));
+    file.WriteRecord(kFilmC);
+    EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmC, kFilmC}));
+    EXPECT_EQ(file.Position(), 3u);
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.IoResult(), 0);
+}
+
+TEST_F(FilmFileTest, ReadingAfterAWriteReadsWhatIsOnDisk) {
+    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB, kFilmC}));
+    file.BindName(films.u16string());
+    file.OpenExisting();
+    TFilmRecord buffer;
+    file.ReadRecord(buffer); // loads A, B and C into the handle's block
+
+    file.WriteRecord(kFilmA); // over B
+    file.CloseRecordFile();
+    file.OpenExisting();
+    file.ReadRecord(buffer);
+    file.ReadRecord(buffer);
+    EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmA));
+}
+
+TEST_F(FilmFileTest, CreateEmptyMakesANewFileOrEmptiesAnExistingOne) {
+    const fs::path fresh = folder.Path() / "new.dat";
+    file.BindName(fresh.u16string());
+    file.CreateEmpty();
+    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.State(), TState::Open);
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_EQ(fs::file_size(fresh), 0u);
+
+    const fs::path old = Make("old.dat", BytesOf({kFilmA, kFilmB}));
+    file.BindName(old.u16string());
+    file.CreateEmpty();
+    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(fs::file_size(old), 0u);
+    EXPECT_EQ(file.Position(), 0u);
+}
+
+TEST_F(FilmFileTest, OpenExistingLeavesTheFileAsItWas) {
+    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
+    file.BindName(films.u16string());
+    file.OpenExisting();
+    file.CloseRecordFile();
+    EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmB}));
+    EXPECT_EQ(file.Name(), films.u16string()); // the name stays bound
+    EXPECT_EQ(file.State(), TState::Closed);
+}
+
+TEST_F(FilmFileTest, BindingANameClosesTheFileThatWasOpen) {
+    const fs::path first = Make("first.dat", BytesOf(kFilmA));
+#ifdef __linux__
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = openFiles();
+#endif
+    file.BindName(first.u16string());
+    file.OpenExisting();
+    file.BindName(Make("second.dat", {}).u16string());
+
+    EXPECT_EQ(file.State(), TState::Closed);
+    EXPECT_EQ(file.Position(), 0u);
+#ifdef __linux__
+    EXPECT_EQ(openFiles(), before);
+#endif
+    // Windows would refuse this while the first file were still open.
+    EXPECT_TRUE(fs::remove(first));
+}
+
+// ---- Failures ----
+
+struct FailureCase {
+    const char* name;
+    // Makes what the case needs in the folder and gives the name to bind.
+    std::function<fs::path(const fs::path& folder)> prepare;
+    TOp op;
+    int wantCode;
+};
+
+class OperationFailures : public FilmFileTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OperationFailures, GiveTheCodeForTheCause) {
+    const FailureCase& c = GetParam();
+    const fs::path name = c.prepare(folder.Path());
+    file.BindName(name.u16string());
+    switch (c.op) {
+    case TOp::CreateEmpty:
+        file.CreateEmpty();
+        break;
+    case TOp::OpenExisting:
+        file.OpenExisting();
+        break;
+    case TOp::DeleteNamed:
+        file.DeleteNamed();
+        break;
+    default:
+        FAIL() << "not a case of this table";
+    }
+    EXPECT_EQ(file.IoResult(), c.wantCode);
+    EXPECT_EQ(file.State(), TState::Closed);
+}
+
+fs::path MissingFile(const fs::path& folder) {
+    return folder / "missing.dat";
+}
+fs::path InMissingFolder(const fs::path& folder) {
+    return folder / "no such folder" / "films.dat";
+}
+fs::path ThroughAFile(const fs::path& folder) {
+    WriteBytes(folder / "plain.dat", {});
+    return folder / "plain.dat" / "films.dat";
+}
+fs::path AFolder(const fs::path& folder) {
+    fs::create_directory(folder / "films");
+    return folder / "films";
+}
+fs::path ReadOnlyFile(const fs::path& folder) {
+    WriteBytes(folder / "films.dat", BytesOf(kFilmA));
+    MakeReadOnly(folder / "films.dat");
+    return folder / "films.dat";
+}
+// 260 characters in all, one more than a name may have.
+fs::path OverLongName(const fs::path& folder) {
+    const std::size_t used = (folder / "").u16string().size();
+    return folder / std::string(TFilmFile::MaxNameLength + 1 - used, 'f');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilmFile, OperationFailures,
+    testing::Values(FailureCase{"OpenMissingFile", MissingFile, TOp::OpenExisting, 2},
+                    FailureCase{"OpenInMissingFolder", InMissingFolder, TOp::OpenExisting, 3},
+                    FailureCase{"OpenThroughAFile", ThroughAFile, TOp::OpenExisting, 3},
+                    FailureCase{"OpenFolder", AFolder, TOp::OpenExisting, 5},
+                    FailureCase{"OpenReadOnlyFile", ReadOnlyFile, TOp::OpenExisting, 5},
+                    FailureCase{"OpenOverLongName", OverLongName, TOp::OpenExisting, 3},
+                    FailureCase{"CreateInMissingFolder", InMissingFolder, TOp::CreateEmpty, 3},
+                    FailureCase{"CreateFolder", AFolder, TOp::CreateEmpty, 5},
+                    FailureCase{"CreateReadOnlyFile", ReadOnlyFile, TOp::CreateEmpty, 5},
+                    FailureCase{"CreateOverLongName", OverLongName, TOp::CreateEmpty, 3},
+                    FailureCase{"DeleteMissingFile", MissingFile, TOp::DeleteNamed, 2},
+                    FailureCase{"DeleteInMissingFolder", InMissingFolder, TOp::DeleteNamed, 3},
+                    FailureCase{"DeleteFolder", AFolder, TOp::DeleteNamed, 5},
+                    FailureCase{"DeleteReadOnlyFile", ReadOnlyFile, TOp::DeleteNamed, 5},
+                    FailureCase{"DeleteOverLongName", OverLongName, TOp::DeleteNamed, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilmFileTest, AReadOnlyFileIsNeitherEmptiedNorDeleted) {
+    const fs::path films = ReadOnlyFile(folder.Path());
+    file.BindName(films.u16string());
+    file.CreateEmpty();
+    file.DeleteNamed();
+    EXPECT_EQ(ReadBytes(films), BytesOf(kFilmA));
+}
+
+TEST_F(FilmFileTest, AnOverLongNameTouchesNoFileButOneCharacterLessIsFine) {
+    const fs::path tooLong = OverLongName(folder.Path());
+    file.BindName(tooLong.u16string());
+    file.CreateEmpty();
+    EXPECT_EQ(file.TakeIoResult(), 3);
+    EXPECT_FALSE(fs::exists(tooLong));
+
+    fs::path longest = tooLong;
+    longest.replace_filename(tooLong.filename().string().substr(1));
+    ASSERT_EQ(longest.u16string().size(), TFilmFile::MaxNameLength);
+    file.BindName(longest.u16string());
+    file.CreateEmpty();
+    EXPECT_EQ(file.TakeIoResult(), 0);
+    EXPECT_TRUE(fs::exists(longest));
+}
+
+TEST_F(FilmFileTest, TooManyOpenFilesIsCode4) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no per-process limit on open files to lower";
+#else
+    const fs::path films = Make("films.dat", BytesOf(kFilmA));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // The lowest free descriptor becomes the limit: every one below it is
+    // taken, so the next open has none left.
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+
+    file.BindName(films.u16string());
+    file.OpenExisting();
+    const int code = file.TakeIoResult();
+
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(code, 4);
+#endif
+}
+
+TEST_F(FilmFileTest, AFullDiskIsCode101) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no always-full device";
+#else
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    file.BindName(u"/dev/full");
+    file.OpenExisting();
+    ASSERT_EQ(file.TakeIoResult(), 0);
+    file.WriteRecord(kFilmA);
+    EXPECT_EQ(file.TakeIoResult(), 101);
+    EXPECT_EQ(file.State(), TState::Open);
+    EXPECT_EQ(file.Position(), 0u);
+#endif
+}
+
+TEST_F(FilmFileTest, ADeviceHoldsNoRecordsAndIsNeverReadFrom) {
+    file.BindName(TRedirectedStream::NullDevice().u16string());
+    file.OpenExisting();
+    ASSERT_EQ(file.TakeIoResult(), 0);
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.IoResult(), 0);
+}
+
+// ---- ExistsAsFile ----
+
+struct ExistsCase {
+    const char* name;
+    std::function<fs::path(const fs::path& folder)> prepare;
+    bool want;
+};
+
+class ExistsAsFile : public FilmFileTest, public testing::WithParamInterface<ExistsCase> {};
+
+TEST_P(ExistsAsFile, IsTrueOnlyForAnEntryThatIsNoFolder) {
+    const ExistsCase& c = GetParam();
+    EXPECT_EQ(TFilmFile::ExistsAsFile(c.prepare(folder.Path()).u16string()), c.want);
+}
+
+fs::path AFile(const fs::path& folder) {
+    WriteBytes(folder / "films.dat", {});
+    return folder / "films.dat";
+}
+fs::path NoName(const fs::path&) {
+    return {};
+}
+fs::path LongNameOfAFile(const fs::path& folder) {
+    const fs::path name = OverLongName(folder);
+#ifndef _WIN32
+    WriteBytes(name, {}); // it exists, but the handle could not take its name
+#endif
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FilmFile, ExistsAsFile,
+                         testing::Values(ExistsCase{"File", AFile, true},
+                                         ExistsCase{"ReadOnlyFile", ReadOnlyFile, true},
+                                         ExistsCase{"Folder", AFolder, false},
+                                         ExistsCase{"Missing", MissingFile, false},
+                                         ExistsCase{"InMissingFolder", InMissingFolder, false},
+                                         ExistsCase{"EmptyName", NoName, false},
+                                         ExistsCase{"OverLongName", LongNameOfAFile, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FilmFileNames, ANameWithANulCharacterNamesNoFile) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "a", {});
+    const std::u16string name = folder.Name("a") + u'\0' + u"b";
+    EXPECT_FALSE(TFilmFile::ExistsAsFile(name));
+
+    TFilmFile file;
+    file.BindName(name);
+    file.OpenExisting();
+    EXPECT_EQ(file.TakeIoResult(), 3);
+    file.DeleteNamed();
+    EXPECT_EQ(file.TakeIoResult(), 3);
+    EXPECT_TRUE(fs::exists(folder.Path() / "a"));
+}
+
+// ---- The empty name: standard input and output ----
+
+using TStream = TRedirectedStream::TStream;
+
+TEST_F(FilmFileTest, TheEmptyNameReadsTheStandardInput) {
+    TBytes bytes = BytesOf({kFilmA, kFilmB});
+    bytes.resize(150, 0x77);
+    const fs::path input = Make("input.dat", bytes);
+    TRedirectedStream redirect(TStream::Input, input);
+
+    file.BindName(u"");
+    file.OpenExisting();
+    ASSERT_EQ(file.TakeIoResult(), 0);
+    TFilmRecord buffer;
+    for (const TFilmRecord& want : {kFilmA, kFilmB}) {
+        ASSERT_FALSE(file.AtEnd());
+        file.ReadRecord(buffer);
+        EXPECT_EQ(BytesOf(buffer), BytesOf(want));
+    }
+    EXPECT_TRUE(file.AtEnd());
+    file.CloseRecordFile();
+    EXPECT_EQ(file.TakeIoResult(), 0);
+    EXPECT_EQ(file.State(), TState::Closed);
+}
+
+TEST_F(FilmFileTest, AStandardInputThatIsNoFileIsAtItsEndWithoutWaiting) {
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "the null device");
+        // The pipe holds a whole record and is never closed for writing:
+        // reading from it would wait for ever.
+        const auto redirect =
+            pipe ? std::make_unique<TRedirectedStream>(TStream::Input, BytesOf(kFilmA))
+                 : std::make_unique<TRedirectedStream>(TStream::Input,
+                                                       TRedirectedStream::NullDevice());
+        file.BindName(u"");
+        file.OpenExisting();
+        EXPECT_TRUE(file.AtEnd());
+        EXPECT_EQ(file.TakeIoResult(), 0);
+    }
+}
+
+TEST_F(FilmFileTest, TheEmptyNameWritesTheStandardOutputAndClosingLeavesItOpen) {
+    const fs::path output = Make("output.dat", {});
+    {
+        TRedirectedStream redirect(TStream::Output, output);
+        file.BindName(u"");
+        file.CreateEmpty();
+        file.WriteRecord(kFilmA);
+        file.CloseRecordFile();
+        // Still the process's output after "closing" it.
+        file.CreateEmpty();
+        file.WriteRecord(kFilmB);
+        file.CloseRecordFile();
+        EXPECT_EQ(file.IoResult(), 0);
+    }
+    EXPECT_EQ(ReadBytes(output), BytesOf({kFilmA, kFilmB}));
+}
+
+} // namespace
