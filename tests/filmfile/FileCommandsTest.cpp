@@ -1,0 +1,455 @@
+#include "filmfile/FileCommands.h"
+
+#include "filmfile/EInOutError.h"
+#include "filmfile/FilmDecoding.h"
+#include "filmfile/TAnsiCodePage.h"
+#include "table/TStringGrid.h"
+
+#include "FilmFileTesting.h"
+#include "TRedirectedStream.h"
+#include "TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace {
+
+using TState = TFilmFile::TState;
+namespace fs = std::filesystem;
+
+const TFilmRecord kFilmA = Film("Alpha", "Drama", "France", 1999, 95);
+const TFilmRecord kFilmB = Film("Beta", "Comedy", "Italy", -5, 0);
+const TFilmRecord kFilmC = Film("Gamma", "Western", "USA", 1966, 178);
+const TFilmRecord kFilmD = Film("Delta", "Noir", "UK", 1949, 104);
+const TFilmRecord kFilmE = Film("Epsilon", "Horror", "Japan", 2002, 88);
+const TFilmRecord kZero{};
+
+const std::vector<std::u16string> kStartHeader = {u"Название фильма", u"Жанр", u"Страна",
+                                                  u"Год выпуска", u"Продолжительность(мин.)"};
+const std::vector<std::u16string> kFileHeader = {u"Название фильма", u"жанр", u"Страна",
+                                                 u"Год выпуска", u"Продолжительность(мин.)"};
+
+std::vector<std::u16string> Texts(const TFilmRecord& film) {
+    const TFilmTexts texts = DecodeFilmRecord(film, TAnsiCodePage::System());
+    return {texts.begin(), texts.end()};
+}
+
+struct TFailure {
+    int code = 0; // 0: the command did not fail
+    std::string message;
+};
+
+TFailure FailureOf(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EInOutError& error) {
+        return {error.ErrorCode(), error.what()};
+    }
+    return {};
+}
+
+// The session, the grid as the window's start-up leaves it, and a folder
+// with two film files: "earlier.dat" (A, B) and "named.dat" (C, D, E).
+class FileCommandsTest : public testing::Test {
+protected:
+    FileCommandsTest() {
+        grid.SetFixedCols(0);
+        grid.SetRowCount(2);
+        for (int col = 0; col < 5; ++col)
+            grid.SetCell(col, 0, kStartHeader[static_cast<std::size_t>(col)]);
+        WriteBytes(earlier, BytesOf({kFilmA, kFilmB}));
+        WriteBytes(named, BytesOf({kFilmC, kFilmD, kFilmE}));
+    }
+
+    void Create(const fs::path& name) { CreateFilmFile(session, name.u16string()); }
+    void Open(const fs::path& name) { OpenAndLoadFilmFile(session, grid, name.u16string()); }
+    void Write() { WriteFilmBufferAndClose(session); }
+    void Delete(const fs::path& name) { DeleteFilmFile(session, name.u16string()); }
+
+    void ExpectRows(int first, const std::vector<TFilmRecord>& films) {
+        for (std::size_t i = 0; i < films.size(); ++i)
+            EXPECT_EQ(grid.Row(first + static_cast<int>(i)), Texts(films[i]))
+                << "row " << first + i;
+    }
+    void ExpectGridAsAtStart() {
+        EXPECT_EQ(grid.RowCount(), 2);
+        EXPECT_EQ(grid.Row(0), kStartHeader);
+        EXPECT_EQ(grid.Row(1), std::vector<std::u16string>(5));
+        EXPECT_EQ(grid.ColWidth(1), TStringGrid::DefaultColWidth);
+    }
+
+    TTempFolder folder;
+    const fs::path earlier = folder.Path() / "earlier.dat";
+    const fs::path named = folder.Path() / "named.dat";
+    const fs::path missing = folder.Path() / "missing.dat";
+
+    TFilmFile filmFile;
+    TFilmRecord filmBuffer{};
+    std::int32_t recordsLoaded = 0;
+    TFilmSession session{filmFile, filmBuffer, recordsLoaded};
+    TStringGrid grid;
+};
+
+// ---- Commands by state of FilmFile ----
+
+enum class TCommand { Create, Open, Write, Delete };
+enum class TBound { Nothing, Earlier, Named };
+enum class TEffect {
+    None,
+    CreatedNamed,
+    LoadedNamed,
+    LoadedEarlier,
+    WroteEarlier,
+    DeletedNamed,
+    DeletedEarlier
+};
+
+struct CommandCase {
+    const char* name;
+    TCommand command;
+    TState before;
+    bool nameExists; // Edit6 holds "named.dat", or else "missing.dat"
+    int wantCode;
+    TState wantState;
+    TBound wantBound;
+    TEffect effect;
+};
+
+// Deleting the file the handle holds open: POSIX allows it; Windows does
+// not, as the file is open without delete sharing.
+#ifdef _WIN32
+constexpr int kDeleteOpenCode = ERROR_SHARING_VIOLATION;
+constexpr TEffect kDeleteOpenEffect = TEffect::None;
+#else
+constexpr int kDeleteOpenCode = 0;
+constexpr TEffect kDeleteOpenEffect = TEffect::DeletedEarlier;
+#endif
+
+class CommandsByState : public FileCommandsTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandsByState, DoWhatTheirCellSays) {
+    const CommandCase& c = GetParam();
+    if (c.before != TState::Unassigned)
+        filmFile.BindName(earlier.u16string());
+    if (c.before == TState::Open)
+        filmFile.OpenExisting();
+    ASSERT_EQ(filmFile.TakeIoResult(), 0);
+    const fs::path name = c.nameExists ? named : missing;
+
+    const TFailure failure = FailureOf([&] {
+        switch (c.command) {
+        case TCommand::Create:
+            Create(name);
+            break;
+        case TCommand::Open:
+            Open(name);
+            break;
+        case TCommand::Write:
+            Write();
+            break;
+        case TCommand::Delete:
+            Delete(name);
+            break;
+        }
+    });
+
+    EXPECT_EQ(failure.code, c.wantCode) << failure.message;
+    EXPECT_EQ(filmFile.State(), c.wantState);
+    switch (c.wantBound) {
+    case TBound::Nothing:
+        EXPECT_EQ(filmFile.Name(), u"");
+        break;
+    case TBound::Earlier:
+        EXPECT_EQ(filmFile.Name(), earlier.u16string());
+        break;
+    case TBound::Named:
+        EXPECT_EQ(filmFile.Name(), named.u16string());
+        break;
+    }
+
+    const TBytes earlierBytes = fs::exists(earlier) ? ReadBytes(earlier) : TBytes{};
+    const TBytes namedBytes = fs::exists(named) ? ReadBytes(named) : TBytes{};
+    const bool loads = c.effect == TEffect::LoadedNamed || c.effect == TEffect::LoadedEarlier;
+    if (!loads) {
+        ExpectGridAsAtStart();
+        EXPECT_EQ(recordsLoaded, 0);
+        EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZero));
+    }
+    switch (c.effect) {
+    case TEffect::None:
+    case TEffect::LoadedNamed:
+    case TEffect::LoadedEarlier:
+        EXPECT_EQ(earlierBytes, BytesOf({kFilmA, kFilmB}));
+        EXPECT_EQ(namedBytes, BytesOf({kFilmC, kFilmD, kFilmE}));
+        break;
+    case TEffect::CreatedNamed:
+        EXPECT_TRUE(fs::exists(named));
+        EXPECT_EQ(namedBytes, TBytes{});
+        EXPECT_EQ(earlierBytes, BytesOf({kFilmA, kFilmB}));
+        break;
+    case TEffect::WroteEarlier:
+        // The handle stood at record 0, and the buffer was still all zero.
+        EXPECT_EQ(earlierBytes, BytesOf({kZero, kFilmB}));
+        break;
+    case TEffect::DeletedNamed:
+        EXPECT_FALSE(fs::exists(named));
+        EXPECT_TRUE(fs::exists(earlier));
+        break;
+    case TEffect::DeletedEarlier:
+        EXPECT_FALSE(fs::exists(earlier));
+        EXPECT_TRUE(fs::exists(named));
+        break;
+    }
+    if (c.effect == TEffect::LoadedNamed) {
+        EXPECT_EQ(grid.Row(0), kFileHeader);
+        ExpectRows(1, {kFilmC, kFilmD, kFilmE});
+        EXPECT_EQ(grid.RowCount(), 4);
+        EXPECT_EQ(recordsLoaded, 3);
+        EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kFilmE));
+        EXPECT_EQ(filmFile.Position(), 3u);
+    }
+    if (c.effect == TEffect::LoadedEarlier) {
+        EXPECT_EQ(grid.Row(0), kFileHeader);
+        ExpectRows(1, {kFilmA, kFilmB});
+        EXPECT_EQ(grid.RowCount(), 3);
+        EXPECT_EQ(recordsLoaded, 2);
+        EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kFilmB));
+        EXPECT_EQ(filmFile.Position(), 2u);
+    }
+}
+
+constexpr TState U = TState::Unassigned;
+constexpr TState C = TState::Closed;
+constexpr TState O = TState::Open;
+
+INSTANTIATE_TEST_SUITE_P(
+    FilmFile, CommandsByState,
+    testing::Values(CommandCase{"CreateUnassigned", TCommand::Create, U, true, 0, O, TBound::Named,
+                                TEffect::CreatedNamed},
+                    CommandCase{"CreateClosed", TCommand::Create, C, true, 0, O, TBound::Named,
+                                TEffect::CreatedNamed},
+                    CommandCase{"CreateOpen", TCommand::Create, O, true, 0, O, TBound::Named,
+                                TEffect::CreatedNamed},
+                    CommandCase{"OpenExistingNameUnassigned", TCommand::Open, U, true, 0, O,
+                                TBound::Named, TEffect::LoadedNamed},
+                    CommandCase{"OpenExistingNameClosed", TCommand::Open, C, true, 0, O,
+                                TBound::Named, TEffect::LoadedNamed},
+                    CommandCase{"OpenExistingNameOpen", TCommand::Open, O, true, 0, O,
+                                TBound::Named, TEffect::LoadedNamed},
+                    CommandCase{"OpenMissingNameUnassigned", TCommand::Open, U, false, 102, U,
+                                TBound::Nothing, TEffect::None},
+                    CommandCase{"OpenMissingNameClosed", TCommand::Open, C, false, 0, O,
+                                TBound::Earlier, TEffect::LoadedEarlier},
+                    CommandCase{"OpenMissingNameOpen", TCommand::Open, O, false, 0, O,
+                                TBound::Earlier, TEffect::LoadedEarlier},
+                    CommandCase{"WriteUnassigned", TCommand::Write, U, true, 5, U, TBound::Nothing,
+                                TEffect::None},
+                    CommandCase{"WriteClosed", TCommand::Write, C, true, 5, C, TBound::Earlier,
+                                TEffect::None},
+                    CommandCase{"WriteOpen", TCommand::Write, O, true, 0, C, TBound::Earlier,
+                                TEffect::WroteEarlier},
+                    CommandCase{"DeleteExistingNameUnassigned", TCommand::Delete, U, true, 0, C,
+                                TBound::Named, TEffect::DeletedNamed},
+                    CommandCase{"DeleteExistingNameClosed", TCommand::Delete, C, true, 0, C,
+                                TBound::Named, TEffect::DeletedNamed},
+                    CommandCase{"DeleteExistingNameOpen", TCommand::Delete, O, true, 0, C,
+                                TBound::Named, TEffect::DeletedNamed},
+                    CommandCase{"DeleteMissingNameUnassigned", TCommand::Delete, U, false, 102, U,
+                                TBound::Nothing, TEffect::None},
+                    CommandCase{"DeleteMissingNameClosed", TCommand::Delete, C, false, 0, C,
+                                TBound::Earlier, TEffect::DeletedEarlier},
+                    CommandCase{"DeleteMissingNameOpen", TCommand::Delete, O, false,
+                                kDeleteOpenCode, O, TBound::Earlier, kDeleteOpenEffect}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Sequences ----
+
+TEST_F(FileCommandsTest, RightAfterStartUpTheCommandsWithoutAFileFail) {
+    EXPECT_EQ(FailureOf([&] { Open(missing); }).message, "I/O error 102");
+    EXPECT_EQ(FailureOf([&] { Write(); }).message, "File access denied");
+    EXPECT_EQ(FailureOf([&] { Delete(missing); }).message, "I/O error 102");
+    ExpectGridAsAtStart();
+    EXPECT_EQ(recordsLoaded, 0);
+    EXPECT_EQ(filmFile.State(), U);
+}
+
+TEST_F(FileCommandsTest, WritingRightAfterCreatingWritesOneZeroRecordAndClosesTheFile) {
+    const fs::path films = folder.Path() / "films.dat";
+    Create(films);
+    EXPECT_EQ(ReadBytes(films), TBytes{});
+    Write();
+    EXPECT_EQ(ReadBytes(films), TBytes(68, 0));
+    EXPECT_EQ(filmFile.State(), C);
+
+    const TFailure again = FailureOf([&] { Write(); });
+    EXPECT_EQ(again.code, 5);
+    EXPECT_EQ(again.message, "File access denied");
+    EXPECT_EQ(ReadBytes(films), TBytes(68, 0));
+}
+
+TEST_F(FileCommandsTest, CreatingEmptiesAnExistingFilmFile) {
+    Create(named);
+    EXPECT_EQ(ReadBytes(named), TBytes{});
+    EXPECT_EQ(filmFile.State(), O);
+    EXPECT_EQ(filmFile.Position(), 0u);
+}
+
+TEST_F(FileCommandsTest, OpeningTwiceAddsTheFilmsAgainBelowTheFirstOnes) {
+    Open(named);
+    EXPECT_EQ(grid.Row(0), kFileHeader);
+    ExpectRows(1, {kFilmC, kFilmD, kFilmE});
+    EXPECT_EQ(grid.RowCount(), 4);
+    const std::vector<int> widths = {grid.ColWidth(0), grid.ColWidth(1), grid.ColWidth(2),
+                                     grid.ColWidth(3), grid.ColWidth(4)};
+    EXPECT_EQ(widths, (std::vector<int>{120, 80, 80, 100, 150}));
+
+    Open(named);
+    ExpectRows(1, {kFilmC, kFilmD, kFilmE, kFilmC, kFilmD, kFilmE});
+    EXPECT_EQ(grid.RowCount(), 7);
+    EXPECT_EQ(recordsLoaded, 6);
+}
+
+TEST_F(FileCommandsTest, WritingAfterOpeningAppendsTheLastFilmReadAndClosesTheFile) {
+    Open(named);
+    Write();
+    // Film E carries junk after its texts; it is written back byte for byte.
+    EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE, kFilmE}));
+    EXPECT_EQ(filmFile.State(), C);
+}
+
+TEST_F(FileCommandsTest, OpeningAnEmptyFileChangesOnlyTheHeaderAndTheWidths) {
+    const fs::path empty = folder.Path() / "empty.dat";
+    WriteBytes(empty, {});
+    grid.SetCell(0, 1, u"typed");
+    Open(empty);
+    EXPECT_EQ(grid.Row(0), kFileHeader);
+    EXPECT_EQ(grid.ColWidth(4), 150);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Cell(0, 1), u"typed");
+    EXPECT_EQ(recordsLoaded, 0);
+    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZero));
+    EXPECT_EQ(filmFile.State(), O);
+}
+
+TEST_F(FileCommandsTest, AFileOf150BytesLoadsTwoFilms) {
+    const fs::path films = folder.Path() / "films.dat";
+    TBytes bytes = BytesOf({kFilmA, kFilmB});
+    bytes.resize(150, 0x55);
+    WriteBytes(films, bytes);
+    Open(films);
+    ExpectRows(1, {kFilmA, kFilmB});
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(recordsLoaded, 2);
+}
+
+TEST_F(FileCommandsTest, RowCountFollowsTheRunningTotalAndHidesRowsBeyondIt) {
+    grid.SetRowCount(10);
+    grid.SetCell(0, 8, u"hidden, not cleared");
+    Open(named);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.Cell(0, 8), u"hidden, not cleared");
+}
+
+TEST_F(FileCommandsTest, AMissingNameReloadsAndThenDeletesTheFileBoundBefore) {
+    Open(earlier);
+    Open(missing);
+    ExpectRows(1, {kFilmA, kFilmB, kFilmA, kFilmB});
+    EXPECT_EQ(grid.RowCount(), 5);
+    Write();
+    EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB, kFilmB}));
+
+    Delete(missing);
+    EXPECT_FALSE(fs::exists(earlier));
+    EXPECT_EQ(FailureOf([&] { Delete(missing); }).message, "File not found");
+}
+
+TEST_F(FileCommandsTest, AReadOnlyFileIsNeitherOpenedNorEmptied) {
+    MakeReadOnly(named);
+    const TFailure open = FailureOf([&] { Open(named); });
+    EXPECT_EQ(open.code, 5);
+    EXPECT_EQ(open.message, "File access denied");
+    ExpectGridAsAtStart();
+    EXPECT_EQ(filmFile.State(), C);
+    EXPECT_EQ(filmFile.Name(), named.u16string());
+
+    EXPECT_EQ(FailureOf([&] { Create(named); }).code, 5);
+    EXPECT_EQ(FailureOf([&] { Delete(named); }).code, 5);
+    EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
+}
+
+TEST_F(FileCommandsTest, CreatingInAMissingFolderNamesTheFile) {
+    const fs::path films = folder.Path() / "no such folder" / "films.dat";
+    const TFailure failure = FailureOf([&] { Create(films); });
+    EXPECT_EQ(failure.code, 3);
+    EXPECT_EQ(failure.message, "Invalid file name - " + films.string());
+    EXPECT_EQ(filmFile.State(), C);
+    EXPECT_EQ(filmFile.Name(), films.u16string());
+}
+
+TEST_F(FileCommandsTest, AnOverLongNameIsRefusedBeforeAnythingHappens) {
+    const std::size_t used = (folder.Path() / "").u16string().size();
+    const fs::path tooLong = folder.Path() / std::string(TFilmFile::MaxNameLength + 1 - used, 'f');
+    ASSERT_EQ(tooLong.u16string().size(), TFilmFile::MaxNameLength + 1);
+    Open(earlier);
+
+    const std::vector<std::function<void()>> commands = {
+        [&] { Create(tooLong); }, [&] { Open(tooLong); }, [&] { Delete(tooLong); }};
+    for (const auto& command : commands) {
+        const TFailure failure = FailureOf(command);
+        EXPECT_EQ(failure.code, 3);
+        EXPECT_EQ(failure.message, "Invalid file name - " + tooLong.string());
+        // The earlier file is still open where loading left it, and loaded once.
+        EXPECT_EQ(filmFile.State(), O);
+        EXPECT_EQ(filmFile.Name(), earlier.u16string());
+        EXPECT_EQ(filmFile.Position(), 2u);
+        EXPECT_EQ(grid.RowCount(), 3);
+    }
+    EXPECT_FALSE(fs::exists(tooLong));
+    EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB}));
+}
+
+TEST_F(FileCommandsTest, LoadingStopsBeforeTheCountOfFilmsWouldOverflow) {
+    recordsLoaded = std::numeric_limits<std::int32_t>::max() - 1;
+    EXPECT_THROW(Open(named), std::length_error);
+    // What came before the failing step stays done.
+    EXPECT_EQ(grid.Row(0), kFileHeader);
+    EXPECT_EQ(recordsLoaded, std::numeric_limits<std::int32_t>::max() - 1);
+    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZero));
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(filmFile.State(), O);
+}
+
+using TStream = TRedirectedStream::TStream;
+
+TEST_F(FileCommandsTest, TheEmptyNameLoadsTheStandardInput) {
+    {
+        const fs::path output = folder.Path() / "output.dat";
+        WriteBytes(output, {});
+        TRedirectedStream redirect(TStream::Output, output);
+        CreateFilmFile(session, u""); // binds the empty name
+    }
+    {
+        TRedirectedStream redirect(TStream::Input, earlier);
+        OpenAndLoadFilmFile(session, grid, u"");
+    }
+    ExpectRows(1, {kFilmA, kFilmB});
+    {
+        // A pipe whose writer never closes: loading must not wait on it.
+        TRedirectedStream redirect(TStream::Input, BytesOf(kFilmC));
+        OpenAndLoadFilmFile(session, grid, u"");
+    }
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(recordsLoaded, 2);
+}
+
+} // namespace
