@@ -83,6 +83,12 @@ int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
     std::wstring path;
     if (!ToPath(name, path))
         return 3;
+    // The system refuses a read-only file by itself. Asking first keeps that
+    // true where the attribute is only a permission bit that an all-powerful
+    // user passes by, as under wine run by root.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return ERROR_ACCESS_DENIED;
     const HANDLE h =
         CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
