@@ -2,6 +2,7 @@
 
 #include "app/DesignFonts.h"
 #include "app/FailureDisplay.h"
+#include "filmfile/FileCommands.h"
 #include "table/FilmTable.h"
 
 #include <QComboBox>
@@ -82,7 +83,9 @@ void TForm1::FormCreate() {
     SetUpFilmTable(Grid());
 }
 
-void TForm1::Button1Click() {}
+void TForm1::Button1Click() {
+    WriteFilmBufferAndClose(ProcessFilmSession());
+}
 
 void TForm1::Button2Click() {
     AddFilmRow(Grid(), Edit2->text().toStdU16String(), Edit3->text().toStdU16String(),
@@ -93,7 +96,9 @@ void TForm1::Button3Click() {
     DeleteCurrentRow(Grid());
 }
 
-void TForm1::Button4Click() {}
+void TForm1::Button4Click() {
+    CreateFilmFile(ProcessFilmSession(), Edit6->text().toStdU16String());
+}
 
 void TForm1::Button6Click() {
     // Closing the main window ends the event loop, and with it the program:
@@ -101,9 +106,13 @@ void TForm1::Button6Click() {
     Form1->close();
 }
 
-void TForm1::Button7Click() {}
+void TForm1::Button7Click() {
+    OpenAndLoadFilmFile(ProcessFilmSession(), Grid(), Edit6->text().toStdU16String());
+}
 
-void TForm1::Button8Click() {}
+void TForm1::Button8Click() {
+    DeleteFilmFile(ProcessFilmSession(), Edit6->text().toStdU16String());
+}
 
 void TForm1::ComboBox1Change() {
     WriteChosenTitle(Grid(), ComboBox1->currentIndex());
