@@ -387,6 +387,22 @@ TEST_F(FileCommandsTest, AReadOnlyFileIsNeitherOpenedNorEmptied) {
     EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
 }
 
+TEST_F(FileCommandsTest, AWriteThatFailsLeavesTheFileOpen) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no always-full device";
+#else
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    Open("/dev/full"); // a device: no records, nothing read
+    EXPECT_EQ(recordsLoaded, 0);
+    const TFailure failure = FailureOf([&] { Write(); });
+    EXPECT_EQ(failure.code, 101);
+    EXPECT_EQ(failure.message, "Disk full");
+    // Closing was never tried.
+    EXPECT_EQ(filmFile.State(), O);
+#endif
+}
+
 TEST_F(FileCommandsTest, CreatingInAMissingFolderNamesTheFile) {
     const fs::path films = folder.Path() / "no such folder" / "films.dat";
     const TFailure failure = FailureOf([&] { Create(films); });
