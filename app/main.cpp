@@ -1,10 +1,14 @@
 #include "app/ApplicationTitle.h"
 #include "app/DesignFonts.h"
 #include "app/Unit1.h"
+#include "filmfile/TAnsiCodePage.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // Film records are decoded with the system's ANSI code page as it is now.
+    TAnsiCodePage::RecordSystem();
+
     // The program takes no arguments, and Qt is given none either, so nothing
     // typed after the program's name changes what it does.
     int qtArgc = argc > 0 ? 1 : 0;

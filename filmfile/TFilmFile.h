@@ -30,6 +30,12 @@ public:
     // While Open: the index of the next record to read or write.
     std::uint64_t Position() const noexcept { return position_; }
 
+    // While Open: how many whole records the last look at the file's size
+    // counted after the position. A hint for making room; AtEnd decides.
+    std::uint64_t RecordsAhead() const noexcept {
+        return knownRecords_ > position_ ? knownRecords_ - position_ : 0;
+    }
+
     // The code of the last operation that failed, 0 when none did.
     int IoResult() const noexcept { return ioResult_; }
     // Gives the code and resets it to 0.

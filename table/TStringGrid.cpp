@@ -8,11 +8,6 @@ namespace {
 
 const char* const kIndexOutOfRange = "Grid index out of range";
 
-const std::u16string& EmptyText() {
-    static const std::u16string empty;
-    return empty;
-}
-
 void CheckCellIndex(int col, int row) {
     if (col < 0 || row < 0)
         throw EInvalidGridOperation(kIndexOutOfRange);
@@ -24,28 +19,23 @@ TStringGrid::TStringGrid()
     : colWidths_(static_cast<std::size_t>(colCount_), DefaultColWidth),
       rowHeights_(static_cast<std::size_t>(rowCount_), DefaultRowHeight) {}
 
-const std::u16string& TStringGrid::Cell(int col, int row) const {
+std::u16string_view TStringGrid::Cell(int col, int row) const {
     CheckCellIndex(col, row);
     const auto c = static_cast<std::size_t>(col);
-    const auto r = static_cast<std::size_t>(row);
-    if (c >= columns_.size() || r >= columns_[c].size())
-        return EmptyText();
-    return columns_[c][r];
+    if (c >= columns_.size())
+        return {};
+    return columns_[c].Get(static_cast<std::size_t>(row));
 }
 
-void TStringGrid::SetCell(int col, int row, std::u16string text) {
+void TStringGrid::SetCell(int col, int row, std::u16string_view text) {
     CheckCellIndex(col, row);
     const auto c = static_cast<std::size_t>(col);
-    const auto r = static_cast<std::size_t>(row);
-    if (c >= columns_.size())
-        columns_.resize(c + 1);
-    auto& column = columns_[c];
-    if (r >= column.size()) {
+    if (c >= columns_.size()) {
         if (text.empty())
-            return; // the cell already reads as empty; don't grow the store for it
-        column.resize(r + 1);
+            return;
+        columns_.resize(c + 1);
     }
-    column[r] = std::move(text);
+    columns_[c].Set(static_cast<std::size_t>(row), text);
     NotifyCells(col, row, col, row);
 }
 
@@ -53,7 +43,7 @@ std::vector<std::u16string> TStringGrid::Row(int row) const {
     std::vector<std::u16string> texts;
     texts.reserve(static_cast<std::size_t>(colCount_));
     for (int col = 0; col < colCount_; ++col)
-        texts.push_back(Cell(col, row));
+        texts.emplace_back(Cell(col, row));
     return texts;
 }
 
@@ -66,21 +56,24 @@ void TStringGrid::CopyRowsUp(int first, int last) {
     CheckCellIndex(0, first);
     if (last <= first)
         return;
-    const auto f = static_cast<std::size_t>(first);
-    const auto l = static_cast<std::size_t>(last);
-    for (int col = 0; col < colCount_ && static_cast<std::size_t>(col) < columns_.size(); ++col) {
-        auto& column = columns_[static_cast<std::size_t>(col)];
-        if (column.size() <= f)
-            continue; // every row involved already reads as empty
-        if (column.size() <= l)
-            column.resize(l + 1);
-        std::move(column.begin() + static_cast<std::ptrdiff_t>(f + 1),
-                  column.begin() + static_cast<std::ptrdiff_t>(l + 1),
-                  column.begin() + static_cast<std::ptrdiff_t>(f));
-        // A row-by-row copy leaves the last row's texts where they were.
-        column[l] = column[l - 1];
-    }
+    const auto columns = std::min(static_cast<std::size_t>(colCount_), columns_.size());
+    for (std::size_t col = 0; col < columns; ++col)
+        columns_[col].CopyUp(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
     NotifyCells(0, first, colCount_ - 1, last);
+}
+
+void TStringGrid::ReserveRows(int rows, std::size_t charactersPerCell) {
+    if (rows <= 0)
+        return;
+    const auto count = static_cast<std::size_t>(rows);
+    if (columns_.size() < static_cast<std::size_t>(colCount_))
+        columns_.resize(static_cast<std::size_t>(colCount_));
+    for (std::size_t col = 0; col < static_cast<std::size_t>(colCount_); ++col) {
+        TCellColumn& column = columns_[col];
+        const std::size_t newRows = count > column.Size() ? count - column.Size() : 0;
+        column.Reserve(count, newRows * charactersPerCell);
+    }
+    rowHeights_.reserve(count);
 }
 
 void TStringGrid::SetRowCount(int value) {

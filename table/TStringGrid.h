@@ -4,7 +4,10 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "table/TCellColumn.h"
 
 class TGridListener;
 
@@ -58,13 +61,19 @@ public:
     // One listener at most; the view that draws the grid.
     void SetListener(TGridListener* listener) { listener_ = listener; }
 
-    const std::u16string& Cell(int col, int row) const;
-    void SetCell(int col, int row, std::u16string text);
+    // The view lasts until the grid's cells next change.
+    std::u16string_view Cell(int col, int row) const;
+    void SetCell(int col, int row, std::u16string_view text);
     std::vector<std::u16string> Row(int row) const;
     void CopyRow(int target, int source);
     // Same result as CopyRow(i, i + 1) for i from first to last - 1, so row
     // `last` keeps its cells, but in one pass without copying every text.
     void CopyRowsUp(int first, int last);
+
+    // Makes room for rows up to `rows` in every shown column, each new cell
+    // with up to `charactersPerCell` characters. Only a hint: the grid grows
+    // as needed anyway, but a long load into reserved room copies nothing.
+    void ReserveRows(int rows, std::size_t charactersPerCell);
 
     int RowCount() const { return rowCount_; }
     void SetRowCount(int value);
@@ -95,15 +104,15 @@ private:
     void NotifyCurrent();
     void NotifySizes();
 
-    // Column-major: appending rows, the way loading and adding films grow
-    // the table, then touches only the columns' ends.
     int rowCount_ = 5;
     int colCount_ = 5;
     int fixedRows_ = 1;
     int fixedCols_ = 1;
     int row_ = 1;
     int col_ = 1;
-    std::vector<std::vector<std::u16string>> columns_;
+    // Column-major: appending rows, the way loading and adding films grow
+    // the table, then touches only the columns' ends.
+    std::vector<TCellColumn> columns_;
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
     TGridOptions options_{TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine,

@@ -1,0 +1,75 @@
+#include "table/TCellColumn.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The column against the plainest store there is, through long runs of
+// writes, row copies and copies of a cell onto another, with texts large
+// enough that the column compacts its buffer many times along the way.
+TEST(CellColumn, KeepsTheSameTextsAsAPlainStore) {
+    std::mt19937 random(2024);
+    TCellColumn column;
+    std::vector<std::u16string> plain;
+    auto plainGet = [&](std::size_t row) {
+        return row < plain.size() ? plain[row] : std::u16string();
+    };
+    auto plainSet = [&](std::size_t row, const std::u16string& text) {
+        if (row >= plain.size())
+            plain.resize(row + 1);
+        plain[row] = text;
+    };
+
+    for (int step = 0; step < 20000; ++step) {
+        const std::size_t row = random() % 64;
+        switch (random() % 4) {
+        case 0:
+        case 1: {
+            const std::size_t length = random() % 8 == 0 ? 3000 + random() % 5000 : random() % 12;
+            const std::u16string text(length, static_cast<char16_t>(u'а' + random() % 32));
+            column.Set(row, text);
+            plainSet(row, text);
+            break;
+        }
+        case 2: { // a cell copied onto another of the same column
+            const std::size_t source = random() % 64;
+            column.Set(row, column.Get(source));
+            plainSet(row, plainGet(source));
+            break;
+        }
+        case 3: {
+            const std::size_t last = row + random() % 16;
+            column.CopyUp(row, last);
+            for (std::size_t i = row; i < last; ++i)
+                plainSet(i, plainGet(i + 1));
+            break;
+        }
+        }
+        if (step % 97 == 0) {
+            for (std::size_t r = 0; r < 90; ++r)
+                ASSERT_EQ(column.Get(r), plainGet(r)) << "step " << step << " row " << r;
+        }
+    }
+    for (std::size_t r = 0; r < 90; ++r)
+        EXPECT_EQ(column.Get(r), plainGet(r)) << "row " << r;
+}
+
+TEST(CellColumn, ACellCopiedOntoItselfKeepsItsText) {
+    TCellColumn column;
+    column.Set(3, u"Греческая смаковница");
+    column.Set(3, column.Get(3));
+    EXPECT_EQ(column.Get(3), u"Греческая смаковница");
+}
+
+TEST(CellColumn, EmptyTextsFarDownTakeNoRoom) {
+    TCellColumn column;
+    column.Set(1'000'000'000, u"");
+    EXPECT_EQ(column.Size(), 0u);
+    EXPECT_EQ(column.Get(1'000'000'000), u"");
+}
+
+} // namespace
