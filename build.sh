@@ -7,9 +7,13 @@ cd "$(dirname "$(readlink -f "$0")")"
 # What the program needs to build and to look right: the window's font is
 # Tahoma, which Debian ships, with its Cyrillic, only as part of fonts-wine.
 run_packages=(cmake make g++ qt6-base-dev fonts-wine)
+# The end-to-end tests (tests/e2e) run the program on Xvfb and drive it over
+# the AT-SPI bus from Debian's python3; xdotool types and focuses the window,
+# setxkbmap (x11-xkb-utils) gives the keyboard a Russian layout so that
+# Cyrillic is typed on real keys, and imagemagick's import takes a screenshot.
 test_packages=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool imagemagick
+  xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick
   g++-mingw-w64-x86-64-posix wine wine64
 )
 

@@ -162,6 +162,8 @@ TEST(MainWindow, LabelsNameTheirFieldsForScreenReaders) {
         EXPECT_EQ(accessible->text(QAccessible::Name), label->text());
     }
     EXPECT_FALSE(form.StringGrid1->accessibleName().isEmpty());
+    // The file name's field has no label of its own, so it carries a name.
+    EXPECT_EQ(form.Edit6->accessibleName(), "Имя файла");
 }
 
 TEST(MainWindow, PickListOnlyPicksItsFourTitles) {

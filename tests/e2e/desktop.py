@@ -1,0 +1,544 @@
+"""A private desktop for driving the built program from outside.
+
+It starts an X server of its own (Xvfb), a D-Bus session with the
+accessibility bus up, and the program with Qt's accessibility on; it reaches
+the window only the way a screen reader does, over AT-SPI, and types with
+xdotool as a person at the keyboard would. Everything it starts, it stops,
+also when a test fails or the run is killed.
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# How long the slowest thing the suite waits for may take on a loaded
+# two-core machine; the happy path takes a small fraction of it.
+DEFAULT_TIMEOUT = 10.0
+POLL_INTERVAL = 0.02
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_us():
+    # Should this process be killed outright (CTest's timeout), the kernel
+    # still ends every helper it started, so nothing outlives the run.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+
+
+class WaitTimeout(AssertionError):
+    pass
+
+
+class StillChanging(Exception):
+    """A probe saw the tree change under it; it is asked again."""
+
+
+def wait_for(probe, what, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it returns something true, and returns that.
+
+    probe may raise GLib.Error or StillChanging while the accessible tree is
+    still changing; that counts as "not yet". On timeout the failure names
+    what was awaited and what was seen last.
+    """
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            result = probe()
+            if result:
+                return result
+            last = result
+        except GLib.Error as error:
+            last = f"AT-SPI error: {error.message}"
+        except StillChanging as change:
+            last = f"still changing: {change}"
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(f"{what}: not so after {timeout:.0f} s (last seen: {last!r})")
+        time.sleep(POLL_INTERVAL)
+
+
+def wait_until_equal(probe, expected, what, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it gives expected; fails with both on timeout."""
+    deadline = time.monotonic() + timeout
+    seen = "<nothing yet>"
+    while True:
+        try:
+            seen = probe()
+            if seen == expected:
+                return seen
+        except GLib.Error as error:
+            seen = f"AT-SPI error: {error.message}"
+        except StillChanging as change:
+            seen = f"still changing: {change}"
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(
+                f"{what}\n  expected: {expected!r}\n  seen:     {seen!r}\n"
+                f"  (still different after {timeout:.0f} s)"
+            )
+        time.sleep(POLL_INTERVAL)
+
+
+def _write_xauthority(path, cookie):
+    # One entry of the "any display, any host" family, so that the display
+    # number need not be known before the server has chosen it.
+    def field(data):
+        return len(data).to_bytes(2, "big") + data
+
+    entry = (0xFFFF).to_bytes(2, "big") + field(b"") + field(b"")
+    entry += field(b"MIT-MAGIC-COOKIE-1") + field(cookie)
+    with open(path, "wb") as file:
+        file.write(entry)
+    os.chmod(path, 0o600)
+
+
+def _read_line(fd, what, timeout=DEFAULT_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    data = b""
+    while b"\n" not in data:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise RuntimeError(f"{what}: nothing within {timeout:.0f} s")
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            chunk = os.read(fd, 256)
+            if not chunk:
+                raise RuntimeError(f"{what}: the stream closed after {data!r}")
+            data += chunk
+    return data.split(b"\n", 1)[0].decode()
+
+
+def _require(tool):
+    path = shutil.which(tool) or (tool if os.access(tool, os.X_OK) else None)
+    if not path:
+        raise RuntimeError(f"{tool} is missing; ./build.sh test installs it")
+    return path
+
+
+class Desktop:
+    """Xvfb, a D-Bus session and the accessibility bus, for one run."""
+
+    SCREEN = (1024, 768)
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="videoteka-e2e-")
+        self._helpers = []
+        self.env = {}
+
+    # -- starting and stopping -------------------------------------------
+
+    def start(self):
+        # Nothing of the caller's desktop may leak in: the suite and the
+        # program find everything through the session started here. Qt, for
+        # one, never shows up on a bus given by AT_SPI_BUS_ADDRESS; both sides
+        # ask the bus launcher for it instead.
+        for name in ("AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+            os.environ.pop(name, None)
+        try:
+            self._start_x_server()
+            self._start_session_bus()
+            self._start_accessibility_bus()
+            os.environ.update(self.env)
+            # The suite's own AT-SPI client joins the same bus as the program.
+            Atspi.init()
+        except BaseException:
+            self.stop()
+            raise
+
+    def stop(self):
+        for process in reversed(self._helpers):
+            _end(process)
+        self._helpers.clear()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def _spawn(self, name, argv, **kwargs):
+        log = open(os.path.join(self.folder, f"{name}.log"), "wb")
+        env = dict(os.environ, **self.env)
+        process = subprocess.Popen(
+            argv,
+            env=env,
+            stdin=subprocess.DEVNULL,
+            stdout=kwargs.pop("stdout", log),
+            stderr=log,
+            start_new_session=True,
+            preexec_fn=_die_with_us,
+            **kwargs,
+        )
+        log.close()
+        self.adopt(process)
+        return process
+
+    def adopt(self, process):
+        """Ends the process with the desktop, should nobody end it before."""
+        self._helpers.append(process)
+
+    def log_of(self, name):
+        try:
+            with open(os.path.join(self.folder, f"{name}.log"), "rb") as file:
+                return file.read().decode(errors="replace")[-2000:]
+        except OSError:
+            return ""
+
+    def _start_x_server(self):
+        xauthority = os.path.join(self.folder, "Xauthority")
+        _write_xauthority(xauthority, os.urandom(16))
+        read_end, write_end = os.pipe()
+        try:
+            # -displayfd lets the server pick a free display number itself,
+            # so parallel runs never race for one.
+            self._spawn(
+                "Xvfb",
+                [
+                    _require("Xvfb"),
+                    "-displayfd",
+                    str(write_end),
+                    "-screen",
+                    "0",
+                    f"{self.SCREEN[0]}x{self.SCREEN[1]}x24",
+                    "-nolisten",
+                    "tcp",
+                    "-auth",
+                    xauthority,
+                    "-noreset",
+                ],
+                pass_fds=(write_end,),
+            )
+            os.close(write_end)
+            write_end = -1
+            number = _read_line(read_end, "Xvfb telling its display number")
+        except RuntimeError as error:
+            raise RuntimeError(f"{error}\nXvfb said:\n{self.log_of('Xvfb')}") from None
+        finally:
+            os.close(read_end)
+            if write_end >= 0:
+                os.close(write_end)
+        self.env["DISPLAY"] = f":{number}"
+        self.env["XAUTHORITY"] = xauthority
+
+    def _start_session_bus(self):
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        daemon = self._spawn(
+            "dbus-daemon",
+            [_require("dbus-daemon"), "--session", "--nofork", "--nopidfile", "--print-address=1"],
+            stdout=subprocess.PIPE,
+        )
+        try:
+            address = _read_line(daemon.stdout.fileno(), "dbus-daemon telling its address")
+        except RuntimeError as error:
+            raise RuntimeError(
+                f"{error}\ndbus-daemon said:\n{self.log_of('dbus-daemon')}"
+            ) from None
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _start_accessibility_bus(self):
+        # The accessibility bus must be up before the program starts, or the
+        # program may never show itself on it.
+        self._spawn(
+            "at-spi-bus-launcher",
+            [_require("/usr/libexec/at-spi-bus-launcher"), "--launch-immediately"],
+        )
+        session = Gio.DBusConnection.new_for_address_sync(
+            self.env["DBUS_SESSION_BUS_ADDRESS"],
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None,
+            None,
+        )
+
+        def call(destination, path, interface, method, args, reply):
+            return session.call_sync(
+                destination,
+                path,
+                interface,
+                method,
+                args,
+                GLib.VariantType(reply),
+                Gio.DBusCallFlags.NO_AUTO_START,
+                2000,
+                None,
+            ).unpack()
+
+        try:
+            # Asking for the address before the launcher owns its name would
+            # start a second launcher through D-Bus activation.
+            wait_for(
+                lambda: call(
+                    "org.freedesktop.DBus",
+                    "/org/freedesktop/DBus",
+                    "org.freedesktop.DBus",
+                    "NameHasOwner",
+                    GLib.Variant("(s)", ("org.a11y.Bus",)),
+                    "(b)",
+                )[0],
+                "the accessibility bus launcher owning org.a11y.Bus",
+            )
+            address = call(
+                "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, "(s)"
+            )[0]
+        except (WaitTimeout, GLib.Error) as error:
+            raise RuntimeError(
+                f"the accessibility bus did not come up: {error}\n"
+                f"at-spi-bus-launcher said:\n{self.log_of('at-spi-bus-launcher')}"
+            ) from None
+        finally:
+            session.close_sync(None)
+        if not address:
+            raise RuntimeError("the accessibility bus launcher gave no address")
+
+    # -- tools a person would use -----------------------------------------
+
+    def xdotool(self, *args):
+        result = subprocess.run(
+            [_require("xdotool"), *args],
+            env=dict(os.environ, **self.env),
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            timeout=DEFAULT_TIMEOUT,
+        )
+        if result.returncode != 0:
+            raise RuntimeError(
+                f"xdotool {' '.join(args)} failed ({result.returncode}): "
+                f"{result.stderr.decode(errors='replace').strip()}"
+            )
+        return result.stdout.decode().strip()
+
+    def setxkbmap(self, layouts):
+        result = subprocess.run(
+            [_require("setxkbmap"), "-layout", layouts],
+            env=dict(os.environ, **self.env),
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            timeout=DEFAULT_TIMEOUT,
+        )
+        if result.returncode != 0:
+            raise RuntimeError(
+                f"setxkbmap -layout {layouts} failed: {result.stderr.decode(errors='replace')}"
+            )
+
+    def screenshot(self, window_id, path):
+        subprocess.run(
+            [_require("import"), "-window", str(window_id), path],
+            env=dict(os.environ, **self.env),
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            timeout=DEFAULT_TIMEOUT,
+            check=True,
+        )
+
+
+def _end(process, grace=3.0):
+    if process.poll() is None:
+        try:
+            # Each helper leads its own process group, which holds whatever it
+            # started in turn (the accessibility bus daemon, for one).
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+    else:
+        # The leader is gone; its group may not be.
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    if process.stdout:
+        process.stdout.close()
+
+
+class Program:
+    """The program under test, in its own folder, and its window."""
+
+    WINDOW_TITLE = "Видеотека"
+
+    def __init__(self, desktop, binary, folder):
+        self.desktop = desktop
+        self.binary = binary
+        self.folder = folder
+        self.process = None
+        self.app = None
+        self.window = None
+        self.window_id = None
+
+    def start(self):
+        env = dict(os.environ, **self.desktop.env)
+        env.update(
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+            QT_QPA_PLATFORM="xcb",
+        )
+        self._log_path = os.path.join(self.folder, "program.log")
+        with open(self._log_path, "wb") as log:
+            self.process = subprocess.Popen(
+                [self.binary],
+                cwd=self.folder,
+                env=env,
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=log,
+                start_new_session=True,
+                preexec_fn=_die_with_us,
+            )
+        # Should the run be interrupted, the desktop ends the program too.
+        self.desktop.adopt(self.process)
+        self.app = wait_for(
+            self._find_app, f"the program (pid {self.process.pid}) on the accessibility bus"
+        )
+        # Properties are read live: a cached name or child list could hide
+        # exactly the change a test waits for.
+        self.app.set_cache_mask(Atspi.Cache.NONE)
+        self.window = wait_for(self._find_window, f'its window "{self.WINDOW_TITLE}" showing')
+        self.window_id = wait_for(self._find_x_window, "its X window mapped")
+        # Without a window manager nothing gives the window keyboard focus.
+        self.desktop.xdotool("windowfocus", "--sync", self.window_id)
+        wait_for(
+            lambda: self.window.get_state_set().contains(Atspi.StateType.ACTIVE),
+            "the window active after focusing it",
+        )
+
+    def _find_app(self):
+        self._check_running()
+        desktop = Atspi.get_desktop(0)
+        # The desktop's list of programs is cached and would not show one that
+        # joined after the first look.
+        desktop.clear_cache()
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.Error:
+                continue
+        return None
+
+    def _find_window(self):
+        self._check_running()
+        for i in range(self.app.get_child_count()):
+            child = self.app.get_child_at_index(i)
+            if child is not None and child.get_name() == self.WINDOW_TITLE:
+                if child.get_state_set().contains(Atspi.StateType.SHOWING):
+                    return child
+        return None
+
+    def _find_x_window(self):
+        try:
+            ids = self.desktop.xdotool(
+                "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "."
+            ).split()
+        except RuntimeError:
+            return None  # xdotool finds nothing yet
+        for window_id in ids:
+            if self.desktop.xdotool("getwindowname", window_id) == self.WINDOW_TITLE:
+                return window_id
+        return None
+
+    def _check_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError(
+                f"the program ended (status {self.process.returncode}) while the test waited"
+                f" for it\nit said:\n{self.output()}"
+            )
+
+    def output(self):
+        try:
+            with open(self._log_path, "rb") as file:
+                return file.read().decode(errors="replace")[-2000:]
+        except (OSError, AttributeError):
+            return ""
+
+    def wait_ended(self, timeout=DEFAULT_TIMEOUT):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise WaitTimeout(
+                f"the program still runs {timeout:.0f} s after it was told to end"
+            ) from None
+
+    def stop(self):
+        if self.process is not None:
+            _end(self.process)
+
+
+# -- reading and using the accessible tree ------------------------------------
+
+
+def describe(node):
+    try:
+        return f"{node.get_role_name()} {node.get_name()!r}"
+    except GLib.Error as error:
+        return f"<gone: {error.message}>"
+
+
+def descendants(node, depth=6):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        yield child
+        if depth > 1:
+            yield from descendants(child, depth - 1)
+
+
+def find_all(root, role, name=None, depth=6):
+    return [
+        node
+        for node in descendants(root, depth)
+        if node.get_role() == role and (name is None or node.get_name() == name)
+    ]
+
+
+def find(root, role, name, depth=6, timeout=DEFAULT_TIMEOUT):
+    """The one node of that role and accessible name under root."""
+    role_name = Atspi.role_get_name(role)
+
+    def probe():
+        found = find_all(root, role, name, depth)
+        if len(found) > 1:
+            raise AssertionError(f"{len(found)} nodes are {role_name} {name!r}; expected one")
+        return found[0] if found else None
+
+    try:
+        return wait_for(probe, f"{role_name} {name!r} under {describe(root)}", timeout)
+    except WaitTimeout as error:
+        seen = sorted({describe(n) for n in descendants(root, depth)})
+        raise WaitTimeout(f"{error}\n  present: {seen}") from None
+
+
+def extents(node):
+    """The node's place relative to its window, as (x, y, width, height)."""
+    rect = node.get_extents(Atspi.CoordType.WINDOW)
+    return (rect.x, rect.y, rect.width, rect.height)
+
+
+def text_of(node):
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+
+
+def do_action(node, action):
+    with warnings.catch_warnings():
+        # Its successor is hidden by Accessible.get_name in the bindings.
+        warnings.simplefilter("ignore", DeprecationWarning)
+        names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+    if action not in names:
+        raise AssertionError(f"{describe(node)} offers no action {action!r}; it offers {names}")
+    if not node.do_action(names.index(action)):
+        raise AssertionError(f"{describe(node)} refused the action {action!r}")
+
+
+def has_state(node, state):
+    return node.get_state_set().contains(state)

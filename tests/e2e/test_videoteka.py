@@ -1,0 +1,545 @@
+#!/usr/bin/python3
+"""The built program, used from outside as a person or a screen reader would.
+
+Run by CTest:
+    /usr/bin/python3 test_videoteka.py --program PATH --artifacts FOLDER [unittest options]
+
+Every test starts the program afresh in a folder of its own on a private X
+server, finds each control by its role and accessible name over AT-SPI,
+types with the keyboard (xdotool, with a Russian layout beside the US one) and
+presses buttons through their accessible actions. It needs Debian's python3
+with python3-gi and gir1.2-atspi-2.0; ./build.sh test installs them.
+"""
+
+import argparse
+import os
+import signal
+import struct
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from desktop import (  # noqa: E402
+    Atspi,
+    Desktop,
+    Program,
+    StillChanging,
+    describe,
+    do_action,
+    extents,
+    find,
+    find_all,
+    has_state,
+    text_of,
+    wait_for,
+    wait_until_equal,
+)
+
+PROGRAM = None
+ARTIFACTS = None
+DESKTOP = None
+
+Role = Atspi.Role
+State = Atspi.StateType
+
+# The caption of failure boxes: the program file's name up to its first full
+# stop, all but the first character in lower case.
+APPLICATION_TITLE = "videoteka"
+
+START_HEADER = ["Название фильма", "Жанр", "Страна", "Год выпуска", "Продолжительность(мин.)"]
+FILE_HEADER = ["Название фильма", "жанр", "Страна", "Год выпуска", "Продолжительность(мин.)"]
+COLUMN_WIDTHS = [120, 80, 80, 100, 150]
+TITLES = ["Время ведьм", "Любовь-Морьковь 3", "Амэрикен бой", "Греческая смаковница"]
+
+# Each control of the window: role, accessible name, place and size relative
+# to the window, and the text it shows where it shows one. Labels name the
+# field they stand beside.
+LABELS = [
+    # label text, left, top, width, height, the role and name of its field
+    ("Название фильма", 40, 198, 129, 19, (Role.COMBO_BOX, None)),
+    ("Жанр", 40, 241, 40, 19, (Role.TEXT, "Жанр")),
+    ("Страна", 40, 281, 52, 19, (Role.TEXT, "Страна")),
+    ("Год выпуска", 40, 323, 90, 19, (Role.TEXT, "Год выпуска")),
+    ("Продолжительность", 40, 363, 151, 19, (Role.TEXT, "Продолжительность")),
+]
+BUTTONS = [
+    ("Записать в файл", 117, 456, 95, 25),
+    ("Вывести в таблицу", 237, 456, 113, 25),
+    ("Удалить запись", 376, 456, 97, 25),
+    ("Создать файл", 8, 456, 84, 25),
+    ("Закрыть", 504, 496, 169, 25),
+    ("Открыть файл", 8, 416, 89, 25),
+    ("Удалить файл", 264, 496, 155, 25),
+]
+FIELDS = [
+    # accessible name, left, top, width, height, text at start-up
+    ("Жанр", 197, 243, 121, 21, ""),
+    ("Страна", 197, 283, 121, 21, ""),
+    ("Год выпуска", 197, 325, 121, 21, ""),
+    ("Продолжительность", 197, 365, 121, 21, ""),
+    ("Имя файла", 117, 418, 121, 21, "Введи имя файла"),
+]
+PICK_LIST = (197, 200, 201, 21)
+TABLE = ("Таблица фильмов", 8, 24, 713, 145)
+
+
+# -- film files as the program stores them ----------------------------------
+
+
+def short_string(text, room, filler=b"\0"):
+    data = text.encode("cp1251")
+    assert len(data) <= room, text
+    return bytes([len(data)]) + data + filler * (room - len(data))
+
+
+def film_record(title, genre, country, year, duration, filler=b"\0"):
+    """One 68-byte record: three length-prefixed cp1251 strings, two int32 LE."""
+    record = (
+        short_string(title, 20, filler)
+        + short_string(genre, 20, filler)
+        + short_string(country, 17, filler)
+        + struct.pack("<ii", year, duration)
+    )
+    assert len(record) == 68
+    return record
+
+
+# -- the tests ----------------------------------------------------------------
+
+
+class ProgramTest(unittest.TestCase):
+    """Starts the program for each test and stops it afterwards."""
+
+    def setUp(self):
+        self.folder = os.path.join(DESKTOP.folder, self._testMethodName)
+        os.mkdir(self.folder)
+        self.program = Program(DESKTOP, PROGRAM, self.folder)
+        self.addCleanup(self._stop_program)
+        self.program.start()
+        self.window = self.program.window
+
+    def _stop_program(self):
+        if self.program.process is not None and self.program.process.poll() is None:
+            # The last state of every test, kept for whoever reads a failure.
+            try:
+                DESKTOP.screenshot(
+                    "root", os.path.join(ARTIFACTS, f"last-{self._testMethodName}.png")
+                )
+            except Exception as error:  # a missing picture must not hide the result
+                print(f"no screenshot: {error}", file=sys.stderr)
+        self.program.stop()
+        said = self.program.output().strip()
+        if said:
+            print(f"\n[{self._testMethodName}] the program said:\n{said}", file=sys.stderr)
+
+    # -- finding controls --------------------------------------------------
+
+    def button(self, name):
+        return find(self.window, Role.PUSH_BUTTON, name, depth=1)
+
+    def field(self, name):
+        return find(self.window, Role.TEXT, name, depth=1)
+
+    def table(self):
+        return find(self.window, Role.TABLE, TABLE[0], depth=1)
+
+    def pick_list(self):
+        # Its accessible name is the chosen title once there is one, so it is
+        # found by the label that names it.
+        def probe():
+            for combo in find_all(self.window, Role.COMBO_BOX, depth=1):
+                if "Название фильма" in labelled_by(combo):
+                    return combo
+            return None
+
+        return wait_for(probe, 'the pick list labelled "Название фильма"')
+
+    # -- what a person does -------------------------------------------------
+
+    def press(self, name):
+        do_action(self.button(name), "Press")
+
+    def type_into(self, name, text):
+        field = self.field(name)
+        # A window manager would give the window back the keyboard after a
+        # box closes; here the test does.
+        DESKTOP.xdotool("windowfocus", "--sync", self.program.window_id)
+        field.grab_focus()
+        wait_for(lambda: has_state(field, State.FOCUSED), f"the field {name!r} focused")
+        DESKTOP.xdotool("key", "ctrl+a", "BackSpace")
+        wait_until_equal(lambda: text_of(field), "", f"the field {name!r} emptied")
+        DESKTOP.xdotool("type", "--delay", "15", text)
+        wait_until_equal(lambda: text_of(field), text, f"the field {name!r} after typing")
+
+    def pick_title(self, title):
+        combo = self.pick_list()
+        items = find(combo, Role.LIST, "", depth=1)
+        do_action(combo, "ShowMenu")
+        wait_for(lambda: has_state(items, State.SHOWING), "the pick list's items shown")
+        names = [item.get_name() for item in find_all(items, Role.LIST_ITEM, depth=1)]
+        self.assertIn(title, names, "the pick list offers that title")
+
+        def current():
+            # The item the keyboard is on, which Return takes.
+            return [
+                i.get_name()
+                for i in find_all(items, Role.LIST_ITEM, depth=1)
+                if has_state(i, State.FOCUSED)
+            ]
+
+        DESKTOP.xdotool("key", "Home")
+        wait_until_equal(current, [names[0]], "the first title current after Home")
+        for position in range(1, names.index(title) + 1):
+            DESKTOP.xdotool("key", "Down")
+            wait_until_equal(current, [names[position]], "the current title after Down")
+        DESKTOP.xdotool("key", "Return")
+        wait_until_equal(lambda: combo.get_name(), title, "the pick list's chosen title")
+
+    # -- what a person reads --------------------------------------------------
+
+    def rows(self):
+        """The film rows of the table as texts (the header row is apart)."""
+        table = self.table()
+        rows = []
+        for row in range(table.get_n_rows()):
+            cells = [table.get_accessible_at(row, col) for col in range(table.get_n_columns())]
+            if None in cells:
+                raise StillChanging(f"row {row} went away while it was read")
+            rows.append([cell.get_name() for cell in cells])
+        return rows
+
+    def header(self):
+        table = self.table()
+        return [table.get_column_description(col) for col in range(table.get_n_columns())]
+
+    def column_widths(self):
+        table = self.table()
+        headers = [table.get_column_header(col) for col in range(table.get_n_columns())]
+        if None in headers:
+            raise StillChanging("a column header went away while it was read")
+        return [extents(header)[2] for header in headers]
+
+    def selected_rows(self):
+        return list(self.table().get_selected_rows())
+
+    def open_boxes(self):
+        """The message boxes the program shows besides its window."""
+        app = self.program.app
+        children = [app.get_child_at_index(i) for i in range(app.get_child_count())]
+        return [
+            child
+            for child in children
+            if child is not None
+            and child.get_role() in (Role.ALERT, Role.DIALOG)
+            and has_state(child, State.SHOWING)
+        ]
+
+    def no_box_open(self):
+        return not self.open_boxes()
+
+    def expect_failure_box(self, message):
+        boxes = wait_for(self.open_boxes, f"a message box saying {message!r}")
+        self.assertEqual(len(boxes), 1, f"one box, not {[describe(b) for b in boxes]}")
+        box = boxes[0]
+        self.assertEqual(box.get_role(), Role.ALERT, "the box is an alert")
+        self.assertEqual(box.get_name(), APPLICATION_TITLE, "the box's caption")
+        texts = [
+            label.get_name() for label in find_all(box, Role.LABEL, depth=2) if label.get_name()
+        ]
+        self.assertEqual(texts, [message], "the box's text")
+        self.assertEqual(len(find_all(box, Role.IMAGE, depth=2)), 1, "the box shows one icon")
+        buttons = find_all(box, Role.PUSH_BUTTON, depth=3)
+        self.assertEqual([b.get_name() for b in buttons], ["OK"], "the box's buttons")
+        do_action(buttons[0], "Press")
+        wait_for(self.no_box_open, "the box closed after OK")
+
+    def add_rows_with_genres(self, genres):
+        for genre in genres:
+            self.type_into("Жанр", genre)
+            rows_before = len(self.rows())
+            self.press("Вывести в таблицу")
+            wait_until_equal(
+                lambda: len(self.rows()), rows_before + 1, "rows after Вывести в таблицу"
+            )
+
+    def wait_rows(self, expected, what):
+        wait_until_equal(self.rows, expected, what)
+
+
+class StartUp(ProgramTest):
+    def test_window_has_its_title_and_size(self):
+        self.assertEqual(self.window.get_name(), "Видеотека", "the window's accessible name")
+        self.assertEqual(
+            DESKTOP.xdotool("getwindowname", self.program.window_id),
+            "Видеотека",
+            "the X window's title",
+        )
+        screen = self.window.get_extents(Atspi.CoordType.SCREEN)
+        self.assertEqual(
+            (screen.x, screen.y, screen.width, screen.height),
+            (0, 0, 729, 544),
+            "the window's client area on the screen",
+        )
+        # Nothing but the 19 controls of the description sits in the window.
+        children = [
+            describe(self.window.get_child_at_index(i))
+            for i in range(self.window.get_child_count())
+        ]
+        self.assertEqual(len(children), 19, f"the window's controls: {children}")
+
+    def test_labels_stand_beside_the_fields_they_name(self):
+        for text, left, top, width, height, (field_role, field_name) in LABELS:
+            with self.subTest(label=text):
+                label = find(self.window, Role.LABEL, text, depth=1)
+                x, y, w, h = extents(label)
+                self.assertEqual((x, y, h), (left, top, height), "the label's place and height")
+                named = labelled_fields(label)
+                self.assertEqual(len(named), 1, f"the label names one field, not {named}")
+                field = named[0]
+                self.assertEqual(field.get_role(), field_role, describe(field))
+                if field_name is not None:
+                    self.assertEqual(field.get_name(), field_name)
+                # The label may grow to fit its text, but never into its field.
+                field_left = extents(field)[0]
+                self.assertGreaterEqual(w, width, "the label's width")
+                self.assertLessEqual(x + w, field_left - 2, "the label ends before its field")
+
+    def test_buttons_fields_pick_list_and_table_are_in_place(self):
+        for name, *place in BUTTONS:
+            with self.subTest(button=name):
+                self.assertEqual(list(extents(self.button(name))), place)
+        for name, *place, text in FIELDS:
+            with self.subTest(field=name):
+                field = self.field(name)
+                self.assertEqual(list(extents(field)), place)
+                self.assertEqual(text_of(field), text)
+                self.assertTrue(has_state(field, State.EDITABLE))
+        combo = self.pick_list()
+        self.assertEqual(extents(combo), PICK_LIST)
+        items = find(combo, Role.LIST, "", depth=1)
+        self.assertEqual([i.get_name() for i in find_all(items, Role.LIST_ITEM, depth=1)], TITLES)
+        self.assertEqual(
+            [
+                i.get_name()
+                for i in find_all(items, Role.LIST_ITEM, depth=1)
+                if has_state(i, State.SELECTED)
+            ],
+            [],
+            "no title is chosen at start-up",
+        )
+        self.assertEqual(extents(self.table()), TABLE[1:])
+
+    def test_table_shows_its_header_above_one_empty_selected_row(self):
+        self.assertEqual(self.header(), START_HEADER)
+        self.assertEqual(self.column_widths(), COLUMN_WIDTHS)
+        self.assertEqual(self.rows(), [["", "", "", "", ""]])
+        self.assertEqual(self.selected_rows(), [0], "film row 1 is the selected row")
+
+
+class TableCommands(ProgramTest):
+    def test_film_typed_in_cyrillic_and_picked_title_go_into_the_table(self):
+        self.pick_title("Время ведьм")
+        film = ["Время ведьм", "Мистика, ужасы", "Россия", "2022", "95"]
+        for name, text in zip(["Жанр", "Страна", "Год выпуска", "Продолжительность"], film[1:]):
+            self.type_into(name, text)
+        self.press("Вывести в таблицу")
+        self.wait_rows([film, [""] * 5], "the table after Вывести в таблицу")
+        # The fields keep what was typed.
+        for name, text in zip(["Жанр", "Страна", "Год выпуска", "Продолжительность"], film[1:]):
+            self.assertEqual(text_of(self.field(name)), text, f"the field {name!r} afterwards")
+
+    def test_delete_record_removes_the_middle_row(self):
+        self.add_rows_with_genres(["Драма", "Комедия", "Вестерн"])
+        self.assertEqual([row[1] for row in self.rows()], ["Драма", "Комедия", "Вестерн", ""])
+
+        # The keyboard way into the table: Tab from the button before it, then
+        # one row down.
+        delete = self.button("Удалить запись")
+        DESKTOP.xdotool("windowfocus", "--sync", self.program.window_id)
+        delete.grab_focus()
+        wait_for(lambda: has_state(delete, State.FOCUSED), "Удалить запись focused")
+        DESKTOP.xdotool("key", "Tab")
+        wait_for(lambda: has_state(self.table(), State.FOCUSED), "the table focused after Tab")
+        DESKTOP.xdotool("key", "Down")
+        wait_until_equal(self.selected_rows, [1], "the selected row after Down")
+
+        self.press("Удалить запись")
+        wait_until_equal(
+            lambda: [row[1] for row in self.rows()],
+            ["Драма", "Вестерн", ""],
+            "the genres after deleting the middle row",
+        )
+        self.assertEqual(self.selected_rows(), [1], "the row now in that place is selected")
+
+    @unittest.expectedFailure
+    def test_row_selected_by_a_screen_reader_is_the_one_deleted(self):
+        # Known fault: selecting a row through the accessibility interface
+        # marks it selected but leaves the table's current row where it was,
+        # so "Удалить запись" removes another row than the one announced.
+        self.add_rows_with_genres(["Драма", "Комедия", "Вестерн"])
+        self.assertTrue(self.table().add_row_selection(1))
+        wait_until_equal(self.selected_rows, [1], "the selected row")
+        self.press("Удалить запись")
+        wait_until_equal(
+            lambda: [row[1] for row in self.rows()],
+            ["Драма", "Вестерн", ""],
+            "the genres after deleting the selected row",
+            timeout=2,
+        )
+
+
+class FileCommands(ProgramTest):
+    FILMS = [
+        ["Время ведьм", "Фэнтези", "США", "2011", "95"],
+        ["Любовь-Морковь3", "Комедия", "Россия", "2011", "-5"],
+        # Full-length title, and bytes after each text that belong to no
+        # value but are copied with the record all the same.
+        ["Греческая смаковница", "Мелодрама", "Греция, Кипр", "2002", "104"],
+    ]
+
+    def write_film_file(self, name):
+        records = [film_record(*f[:3], int(f[3]), int(f[4])) for f in self.FILMS[:2]]
+        records.append(film_record(*self.FILMS[2][:3], 2002, 104, filler=b"\xAA"))
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as file:
+            file.write(b"".join(records))
+        return path, records
+
+    def test_opened_file_shows_its_films_and_written_record_repeats_the_last(self):
+        path, records = self.write_film_file("films.dat")
+        self.type_into("Имя файла", "films.dat")
+        self.press("Открыть файл")
+        self.wait_rows(self.FILMS, "the table after Открыть файл")
+        self.assertEqual(self.header(), FILE_HEADER)
+        self.assertEqual(self.column_widths(), COLUMN_WIDTHS)
+        self.assertTrue(self.no_box_open(), "no failure after opening")
+        DESKTOP.screenshot(self.program.window_id, os.path.join(ARTIFACTS, "window.png"))
+
+        self.press("Записать в файл")
+        expected = b"".join(records) + records[-1]
+        wait_until_equal(
+            lambda: os.path.getsize(path), len(expected), "the file's size after Записать в файл"
+        )
+        with open(path, "rb") as file:
+            written = file.read()
+        self.assertEqual(
+            written[: 3 * 68], b"".join(records), "the records already there are unchanged"
+        )
+        self.assertEqual(written[3 * 68 :].hex(" "), records[-1].hex(" "), "the record written")
+        self.assertTrue(self.no_box_open(), "no failure after writing")
+        self.assertEqual(self.rows(), self.FILMS, "the table is not changed by writing")
+
+    def test_delete_file_removes_the_named_file(self):
+        path, _ = self.write_film_file("old.dat")
+        self.type_into("Имя файла", "old.dat")
+        self.press("Удалить файл")
+        wait_for(lambda: not os.path.exists(path), "old.dat gone after Удалить файл")
+        self.assertTrue(self.no_box_open(), "no failure after deleting")
+        self.assertEqual(self.rows(), [[""] * 5], "the table is not touched")
+
+    def test_missing_file_is_reported_and_the_window_stays_usable(self):
+        # Nothing bound yet: the name alone cannot be opened.
+        self.type_into("Имя файла", "missing.dat")
+        self.press("Открыть файл")
+        self.expect_failure_box("I/O error 102.")
+
+        # A file made by the program and then removed behind its back: opening
+        # a missing name falls back to that bound file, which is gone.
+        made = os.path.join(self.folder, "made.dat")
+        self.type_into("Имя файла", "made.dat")
+        self.press("Создать файл")
+        wait_for(lambda: os.path.exists(made), "made.dat created by Создать файл")
+        self.assertTrue(self.no_box_open(), "no failure after creating")
+        os.remove(made)
+        self.type_into("Имя файла", "missing.dat")
+        self.press("Открыть файл")
+        self.expect_failure_box("File not found.")
+
+        self.assertEqual(self.header(), START_HEADER, "a failed opening leaves the table")
+        self.assertEqual(self.rows(), [[""] * 5])
+        self.type_into("Жанр", "Драма")
+        self.press("Вывести в таблицу")
+        self.wait_rows([["", "Драма", "", "", ""], [""] * 5], "the table after the boxes")
+
+
+class Shutdown(ProgramTest):
+    def test_close_button_ends_the_program_with_status_0(self):
+        self.press("Закрыть")
+        self.assertEqual(self.program.wait_ended(), 0, "the program's exit status")
+
+
+# -- relations between controls -------------------------------------------------
+
+
+def _related(node, relation_type):
+    targets = []
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() == relation_type:
+            targets += [relation.get_target(i) for i in range(relation.get_n_targets())]
+    return targets
+
+
+def labelled_by(node):
+    return [label.get_name() for label in _related(node, Atspi.RelationType.LABELLED_BY)]
+
+
+def labelled_fields(label):
+    return _related(label, Atspi.RelationType.LABEL_FOR)
+
+
+# -- running --------------------------------------------------------------------
+
+
+def setUpModule():
+    global DESKTOP
+    DESKTOP = Desktop()
+    DESKTOP.start()
+    # A person with a Russian keyboard: Cyrillic letters have keys of their
+    # own, so typing them never remaps a key while the program reads it.
+    DESKTOP.setxkbmap("us,ru")
+
+
+def tearDownModule():
+    global DESKTOP
+    if DESKTOP is not None:
+        DESKTOP.stop()
+        DESKTOP = None
+
+
+def main():
+    global PROGRAM, ARTIFACTS
+    parser = argparse.ArgumentParser(
+        description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter
+    )
+    parser.add_argument("--program", required=True, help="the built program")
+    parser.add_argument("--artifacts", required=True, help="where screenshots are kept")
+    args, rest = parser.parse_known_args()
+    PROGRAM = os.path.abspath(args.program)
+    ARTIFACTS = os.path.abspath(args.artifacts)
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    if not os.access(PROGRAM, os.X_OK):
+        sys.exit(f"no program at {PROGRAM}")
+    for stale in ["window.png"] + [f for f in os.listdir(ARTIFACTS) if f.startswith("last-")]:
+        if os.path.exists(os.path.join(ARTIFACTS, stale)):
+            os.remove(os.path.join(ARTIFACTS, stale))
+
+    def interrupted(signum, frame):
+        raise KeyboardInterrupt(f"signal {signum}")
+
+    # A stopped run still ends everything it started (see the finally below).
+    signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGHUP, interrupted)
+    started = time.monotonic()
+    try:
+        result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    finally:
+        tearDownModule()
+    print(f"end-to-end run took {time.monotonic() - started:.1f} s", file=sys.stderr)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
