@@ -83,6 +83,20 @@ void TStringGridView::currentChanged(const QModelIndex& current, const QModelInd
         grid_.SetCurrentRow(row);
 }
 
+void TStringGridView::selectionChanged(const QItemSelection& selected,
+                                       const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    // A screen reader selects a row without moving the view's current cell;
+    // the row it selected is still the one the commands must act on.
+    if (showingCurrent_ || selected.isEmpty())
+        return;
+    const int row = model_->GridRow(selected.indexes().first().row());
+    if (row == grid_.CurrentRow() || row < grid_.FixedRows() || row >= grid_.RowCount())
+        return;
+    grid_.SetCurrentRow(row);
+    ShowCurrentRow();
+}
+
 void TStringGridView::ShowCurrentRow() {
     QItemSelectionModel* selection = selectionModel();
     if (!selection)

@@ -4,6 +4,7 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/IoCheck.h"
 #include "filmfile/TAnsiCodePage.h"
+#include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
 #include <cstdint>
@@ -18,22 +19,6 @@ namespace {
 void RefuseLongName(const std::u16string& name) {
     if (name.size() > TFilmFile::MaxNameLength)
         throw EInOutError(3, name);
-}
-
-void WriteHeaderRow(TStringGrid& grid) {
-    grid.SetCell(0, 0, u"Название фильма");
-    grid.SetCell(1, 0, u"жанр");
-    grid.SetCell(2, 0, u"Страна");
-    grid.SetCell(3, 0, u"Год выпуска");
-    grid.SetCell(4, 0, u"Продолжительность(мин.)");
-}
-
-void SetColumnWidths(TStringGrid& grid) {
-    grid.SetColWidth(0, 120);
-    grid.SetColWidth(1, 80);
-    grid.SetColWidth(2, 80);
-    grid.SetColWidth(3, 100);
-    grid.SetColWidth(4, 150);
 }
 
 // RowCount is RecordsLoaded + 1 and both are 32-bit: the count must stop
@@ -74,8 +59,8 @@ void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
     file.OpenExisting();
     IoCheck(file);
 
-    WriteHeaderRow(grid);
-    SetColumnWidths(grid);
+    WriteFilmHeader(grid, u"жанр");
+    SetFilmColumnWidths(grid);
 
     const TAnsiCodePage& codePage = TAnsiCodePage::System();
     TFilmTexts texts; // reused, so that a record costs no allocation of its own

@@ -1,18 +1,26 @@
 #include "table/FilmTable.h"
 
-void SetUpFilmTable(TStringGrid& grid) {
-    grid.SetColCount(5);
-    grid.SetRowCount(2);
+void WriteFilmHeader(TStringGrid& grid, std::u16string_view genreTitle) {
     grid.SetCell(ColTitle, 0, u"Название фильма");
-    grid.SetCell(ColGenre, 0, u"Жанр");
+    grid.SetCell(ColGenre, 0, genreTitle);
     grid.SetCell(ColCountry, 0, u"Страна");
     grid.SetCell(ColYear, 0, u"Год выпуска");
     grid.SetCell(ColDuration, 0, u"Продолжительность(мин.)");
+}
+
+void SetFilmColumnWidths(TStringGrid& grid) {
     grid.SetColWidth(ColTitle, 120);
     grid.SetColWidth(ColGenre, 80);
     grid.SetColWidth(ColCountry, 80);
     grid.SetColWidth(ColYear, 100);
     grid.SetColWidth(ColDuration, 150);
+}
+
+void SetUpFilmTable(TStringGrid& grid) {
+    grid.SetColCount(5);
+    grid.SetRowCount(2);
+    WriteFilmHeader(grid, u"Жанр");
+    SetFilmColumnWidths(grid);
     grid.SetRowCount(2);
     grid.SetFixedRows(1);
     grid.SetOptions(grid.Options().With(TGridOption::goRowSelect));

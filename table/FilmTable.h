@@ -3,6 +3,7 @@
 #include "table/TStringGrid.h"
 
 #include <string>
+#include <string_view>
 
 // The film table's columns.
 enum FilmColumn { ColTitle = 0, ColGenre = 1, ColCountry = 2, ColYear = 3, ColDuration = 4 };
@@ -10,6 +11,13 @@ enum FilmColumn { ColTitle = 0, ColGenre = 1, ColCountry = 2, ColYear = 3, ColDu
 // Gives a new grid the film table's shape: the header row, the column widths,
 // one empty film row, and whole-row selection.
 void SetUpFilmTable(TStringGrid& grid);
+
+// The header row. The genre column's title is given: the table starts with
+// "Жанр", and loading a film file writes "жанр".
+void WriteFilmHeader(TStringGrid& grid, std::u16string_view genreTitle);
+
+// The widths the film columns start with and return to on every load.
+void SetFilmColumnWidths(TStringGrid& grid);
 
 // "Вывести в таблицу": the four texts go, unchanged, into the last shown row,
 // and an empty row is shown below it.

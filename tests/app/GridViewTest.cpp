@@ -13,8 +13,7 @@ namespace {
 class GridView : public testing::Test {
 protected:
     GridView()
-        : tester(form.StringGrid1->model(),
-                 QAbstractItemModelTester::FailureReportingMode::Fatal) {
+        : tester(form.StringGrid1->model(), QAbstractItemModelTester::FailureReportingMode::Fatal) {
         form.show();
     }
 
@@ -81,6 +80,16 @@ TEST_F(GridView, ClickingTheHeaderSelectsNothing) {
                       QPoint(header->sectionPosition(2) + 5, 5));
     EXPECT_EQ(grid().CurrentRow(), 2);
     EXPECT_EQ(selectedRows(), QList<int>{1});
+}
+
+TEST_F(GridView, ARowSelectedWithoutTheMouseBecomesCurrent) {
+    // As a screen reader selects: the selection changes, the current cell not.
+    form.RunCommand([&] { grid().SetRowCount(4); });
+    form.StringGrid1->selectionModel()->select(
+        model()->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid().CurrentRow(), 3);
+    EXPECT_EQ(selectedRows(), QList<int>{2});
+    EXPECT_EQ(form.StringGrid1->currentIndex().row(), 2);
 }
 
 TEST_F(GridView, ArrowKeysMoveTheCurrentRow) {

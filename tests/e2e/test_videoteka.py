@@ -374,11 +374,9 @@ class TableCommands(ProgramTest):
         )
         self.assertEqual(self.selected_rows(), [1], "the row now in that place is selected")
 
-    @unittest.expectedFailure
     def test_row_selected_by_a_screen_reader_is_the_one_deleted(self):
-        # Known fault: selecting a row through the accessibility interface
-        # marks it selected but leaves the table's current row where it was,
-        # so "Удалить запись" removes another row than the one announced.
+        # A row selected through the accessibility interface, not by mouse or
+        # keyboard, must become the table's current row all the same.
         self.add_rows_with_genres(["Драма", "Комедия", "Вестерн"])
         self.assertTrue(self.table().add_row_selection(1))
         wait_until_equal(self.selected_rows, [1], "the selected row")
