@@ -233,71 +233,58 @@ FileHandle StandardOutput() {
     return STDOUT_FILENO;
 }
 
-int ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size, std::size_t& done) {
+namespace {
+
+// Calls `step` (a read or a write of the bytes from `done` on) until all
+// `size` bytes are through, the file has no more, or it fails. A read that
+// fails after some bytes came keeps them; the next read meets the failure.
+template <typename Step>
+int Transfer(std::size_t size, std::size_t& done, bool reading, Step step) {
     done = 0;
-    auto* bytes = static_cast<unsigned char*>(data);
     while (done < size) {
-        const ssize_t n = ::pread(static_cast<int>(file), bytes + done, size - done,
-                                  static_cast<off_t>(offset + done));
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return done > 0 ? 0 : CodeFor(errno); // the next read meets it again
+            return reading && done > 0 ? 0 : CodeFor(errno);
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+} // namespace
+
+int ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size, std::size_t& done) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    return Transfer(size, done, true, [&](std::size_t at) {
+        return ::pread(static_cast<int>(file), bytes + at, size - at,
+                       static_cast<off_t>(offset + at));
+    });
 }
 
 int WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
             std::size_t& done) {
-    done = 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    while (done < size) {
-        const ssize_t n = ::pwrite(static_cast<int>(file), bytes + done, size - done,
-                                   static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return CodeFor(errno);
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return Transfer(size, done, false, [&](std::size_t at) {
+        return ::pwrite(static_cast<int>(file), bytes + at, size - at,
+                        static_cast<off_t>(offset + at));
+    });
 }
 
 int ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done) {
-    done = 0;
     auto* bytes = static_cast<unsigned char*>(data);
-    while (done < size) {
-        const ssize_t n = ::read(static_cast<int>(file), bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return done > 0 ? 0 : CodeFor(errno);
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return Transfer(size, done, true, [&](std::size_t at) {
+        return ::read(static_cast<int>(file), bytes + at, size - at);
+    });
 }
 
 int WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done) {
-    done = 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    while (done < size) {
-        const ssize_t n = ::write(static_cast<int>(file), bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return CodeFor(errno);
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return Transfer(size, done, false, [&](std::size_t at) {
+        return ::write(static_cast<int>(file), bytes + at, size - at);
+    });
 }
 
 int FileSize(FileHandle file, std::uint64_t& size) {
