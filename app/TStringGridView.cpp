@@ -74,6 +74,16 @@ void TStringGridView::setRowHeights(const QStringList& heights) {
         grid_.SetRowHeight(row, heights[row].toInt());
 }
 
+QItemSelectionModel::SelectionFlags TStringGridView::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const {
+    // The current row is always the selected one: Ctrl+click or Ctrl+Space
+    // must not leave a current row that nothing shows.
+    const auto flags = QTableView::selectionCommand(index, event);
+    if (flags.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return flags;
+}
+
 void TStringGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (showingCurrent_ || !current.isValid())

@@ -92,6 +92,19 @@ TEST_F(GridView, ARowSelectedWithoutTheMouseBecomesCurrent) {
     EXPECT_EQ(form.StringGrid1->currentIndex().row(), 2);
 }
 
+TEST_F(GridView, TheCurrentRowCannotBeDeselected) {
+    form.RunCommand([&] { grid().SetRowCount(4); });
+    clickCell(1, 2);
+    const QRect cell = form.StringGrid1->visualRect(model()->index(1, 2));
+    QTest::mouseClick(form.StringGrid1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      cell.center());
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    form.StringGrid1->setFocus();
+    QTest::keyClick(form.StringGrid1, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    EXPECT_EQ(grid().CurrentRow(), 2);
+}
+
 TEST_F(GridView, ArrowKeysMoveTheCurrentRow) {
     form.RunCommand([&] { grid().SetRowCount(4); });
     form.StringGrid1->setFocus();

@@ -87,7 +87,9 @@ TEST_P(Control, HasItsNameKindPlaceTextAndFont) {
     if (c.text) {
         EXPECT_EQ(TextOf(widget), QString::fromUtf8(c.text));
     }
+    // The font asked for is the one drawn with, not a fallback.
     EXPECT_EQ(widget->font().family(), "Tahoma");
+    EXPECT_EQ(QFontInfo(widget->font()).family(), "Tahoma");
     // Labels have their own 12-point font; the rest take the window's 8 points.
     EXPECT_EQ(widget->font().pixelSize(), qobject_cast<QLabel*>(widget) ? 16 : 11);
 }

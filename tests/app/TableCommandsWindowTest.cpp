@@ -54,6 +54,15 @@ TEST_F(TableCommandsWindow, ACyrillicFilmTypedInAppearsInTheTable) {
     EXPECT_EQ(form.Edit2->text(), "мистика");
 }
 
+TEST_F(TableCommandsWindow, FieldsTakeTextOfAnyLength) {
+    const QString longText(40000, QChar(u'ж'));
+    for (QLineEdit* field : {form.Edit2, form.Edit3, form.Edit4, form.Edit5})
+        field->setText(longText);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    for (int col = 1; col <= 4; ++col)
+        EXPECT_EQ(shown(0, col), longText) << "column " << col;
+}
+
 TEST_F(TableCommandsWindow, PickingTheSameTitleAgainWritesItAgain) {
     pickFromList(1);
     EXPECT_EQ(form.Grid().Cell(0, 2), u"Любовь-Морковь3");

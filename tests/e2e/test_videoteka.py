@@ -13,6 +13,7 @@ with python3-gi and gir1.2-atspi-2.0; ./build.sh test installs them.
 
 import argparse
 import os
+import shutil
 import signal
 import struct
 import sys
@@ -113,10 +114,17 @@ def film_record(title, genre, country, year, duration, filler=b"\0"):
 class ProgramTest(unittest.TestCase):
     """Starts the program for each test and stops it afterwards."""
 
+    # The caption of failure boxes: the program file's name up to its first
+    # full stop, lower-cased after the first character.
+    application_title = APPLICATION_TITLE
+
+    def program_file(self):
+        return PROGRAM
+
     def setUp(self):
         self.folder = os.path.join(DESKTOP.folder, self._testMethodName)
         os.mkdir(self.folder)
-        self.program = Program(DESKTOP, PROGRAM, self.folder)
+        self.program = Program(DESKTOP, self.program_file(), self.folder)
         self.addCleanup(self._stop_program)
         self.program.start()
         self.window = self.program.window
@@ -245,7 +253,7 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(len(boxes), 1, f"one box, not {[describe(b) for b in boxes]}")
         box = boxes[0]
         self.assertEqual(box.get_role(), Role.ALERT, "the box is an alert")
-        self.assertEqual(box.get_name(), APPLICATION_TITLE, "the box's caption")
+        self.assertEqual(box.get_name(), self.application_title, "the box's caption")
         texts = [
             label.get_name() for label in find_all(box, Role.LABEL, depth=2) if label.get_name()
         ]
@@ -463,10 +471,40 @@ class FileCommands(ProgramTest):
         self.wait_rows([["", "Драма", "", "", ""], [""] * 5], "the table after the boxes")
 
 
+class RenamedProgram(ProgramTest):
+    """The same program file under another name gives its boxes another caption."""
+
+    application_title = "Films"
+
+    def program_file(self):
+        copy = os.path.join(DESKTOP.folder, f"{self._testMethodName}-bin", "FILMS.backup.exe")
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copy2(PROGRAM, copy)
+        return copy
+
+    def test_failure_box_is_captioned_with_the_program_files_name(self):
+        self.type_into("Имя файла", "missing.dat")
+        self.press("Открыть файл")
+        self.expect_failure_box("I/O error 102.")
+
+
 class Shutdown(ProgramTest):
     def test_close_button_ends_the_program_with_status_0(self):
         self.press("Закрыть")
         self.assertEqual(self.program.wait_ended(), 0, "the program's exit status")
+
+    def test_closing_with_a_film_file_open_writes_nothing_more(self):
+        path = os.path.join(self.folder, "open.dat")
+        record = bytes(range(68))
+        with open(path, "wb") as file:
+            file.write(record)
+        self.type_into("Имя файла", "open.dat")
+        self.press("Открыть файл")
+        wait_until_equal(lambda: self.header()[1], "жанр", "the header written by loading")
+        self.press("Закрыть")
+        self.assertEqual(self.program.wait_ended(), 0, "the program's exit status")
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), record, "the open file is left as it was")
 
 
 # -- relations between controls -------------------------------------------------

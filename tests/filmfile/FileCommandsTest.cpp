@@ -341,16 +341,29 @@ TEST_F(FileCommandsTest, OpeningAnEmptyFileChangesOnlyTheHeaderAndTheWidths) {
     EXPECT_EQ(filmFile.State(), O);
 }
 
-TEST_F(FileCommandsTest, AFileOf150BytesLoadsTwoFilms) {
+// Only whole records are films; the bytes after the last one are never read.
+class FileSizes : public FileCommandsTest, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FileSizes, LoadOnlyTheWholeRecords) {
+    const std::size_t size = GetParam();
+    const std::vector<TFilmRecord> written{kFilmA, kFilmB};
     const fs::path films = folder.Path() / "films.dat";
-    TBytes bytes = BytesOf({kFilmA, kFilmB});
-    bytes.resize(150, 0x55);
+    TBytes bytes = BytesOf(written);
+    bytes.resize(size, 0x55);
     WriteBytes(films, bytes);
     Open(films);
-    ExpectRows(1, {kFilmA, kFilmB});
-    EXPECT_EQ(grid.RowCount(), 3);
-    EXPECT_EQ(recordsLoaded, 2);
+    const auto loaded = static_cast<std::ptrdiff_t>(size / 68);
+    ExpectRows(1, std::vector<TFilmRecord>(written.begin(), written.begin() + loaded));
+    EXPECT_EQ(recordsLoaded, loaded);
+    EXPECT_EQ(grid.RowCount(), loaded == 0 ? 2 : loaded + 1);
+    EXPECT_EQ(BytesOf(filmBuffer),
+              BytesOf(loaded == 0 ? kZero : written[static_cast<std::size_t>(loaded - 1)]));
+    EXPECT_EQ(filmFile.State(), O);
 }
+
+INSTANTIATE_TEST_SUITE_P(FileCommandsTest, FileSizes,
+                         testing::Values(std::size_t{0}, std::size_t{67}, std::size_t{68},
+                                         std::size_t{136}, std::size_t{150}));
 
 TEST_F(FileCommandsTest, RowCountFollowsTheRunningTotalAndHidesRowsBeyondIt) {
     grid.SetRowCount(10);
