@@ -215,17 +215,16 @@ int FileSize(FileHandle file, std::uint64_t& size) {
 }
 
 int BytesAfterPosition(FileHandle file, std::uint64_t& size) {
+    std::uint64_t total = 0;
+    const int code = FileSize(file, total);
     size = 0;
-    if (!IsDisk(file))
-        return 0;
-    LARGE_INTEGER bytes;
+    if (code != 0 || total == 0)
+        return code;
     LARGE_INTEGER position;
-    if (!GetFileSizeEx(Native(file), &bytes))
-        return LastCode();
     if (!SetFilePointerEx(Native(file), LARGE_INTEGER{}, &position, FILE_CURRENT))
         return LastCode();
-    if (position.QuadPart < bytes.QuadPart)
-        size = static_cast<std::uint64_t>(bytes.QuadPart - position.QuadPart);
+    if (static_cast<std::uint64_t>(position.QuadPart) < total)
+        size = total - static_cast<std::uint64_t>(position.QuadPart);
     return 0;
 }
 
