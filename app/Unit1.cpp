@@ -9,7 +9,6 @@
 #include <QLabel>
 
 #include <algorithm>
-
 #include <exception>
 
 TForm1* Form1 = nullptr;
