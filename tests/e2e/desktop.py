@@ -300,9 +300,9 @@ class Desktop:
 
     # -- tools a person would use -----------------------------------------
 
-    def xdotool(self, *args):
+    def _run(self, tool, *args):
         result = subprocess.run(
-            [_require("xdotool"), *args],
+            [_require(tool), *args],
             env=dict(os.environ, **self.env),
             stdin=subprocess.DEVNULL,
             capture_output=True,
@@ -310,23 +310,16 @@ class Desktop:
         )
         if result.returncode != 0:
             raise RuntimeError(
-                f"xdotool {' '.join(args)} failed ({result.returncode}): "
+                f"{tool} {' '.join(args)} failed ({result.returncode}): "
                 f"{result.stderr.decode(errors='replace').strip()}"
             )
         return result.stdout.decode().strip()
 
+    def xdotool(self, *args):
+        return self._run("xdotool", *args)
+
     def setxkbmap(self, layouts):
-        result = subprocess.run(
-            [_require("setxkbmap"), "-layout", layouts],
-            env=dict(os.environ, **self.env),
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=DEFAULT_TIMEOUT,
-        )
-        if result.returncode != 0:
-            raise RuntimeError(
-                f"setxkbmap -layout {layouts} failed: {result.stderr.decode(errors='replace')}"
-            )
+        self._run("setxkbmap", "-layout", layouts)
 
     def screenshot(self, window_id, path):
         subprocess.run(
