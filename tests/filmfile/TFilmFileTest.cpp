@@ -43,6 +43,14 @@ protected:
         return path;
     }
 
+    // A film file of these bytes, bound and opened.
+    fs::path MakeAndOpen(const TBytes& bytes) {
+        const fs::path path = Make("films.dat", bytes);
+        file.BindName(path.u16string());
+        file.OpenExisting();
+        return path;
+    }
+
     TTempFolder folder;
     TFilmFile file;
 };
@@ -181,9 +189,7 @@ TEST_F(FilmFileTest, AnEmptyFileIsAtItsEndAtOnce) {
 }
 
 TEST_F(FilmFileTest, AtEndSeesRecordsAnotherWriterAdds) {
-    const fs::path films = Make("films.dat", BytesOf(kFilmA));
-    file.BindName(films.u16string());
-    file.OpenExisting();
+    const fs::path films = MakeAndOpen(BytesOf(kFilmA));
     TFilmRecord buffer;
     file.ReadRecord(buffer);
     EXPECT_TRUE(file.AtEnd());
@@ -197,9 +203,7 @@ TEST_F(FilmFileTest, AtEndSeesRecordsAnotherWriterAdds) {
 }
 
 TEST_F(FilmFileTest, ReopeningSeesTheFileAsItIsNow) {
-    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
-    file.BindName(films.u16string());
-    file.OpenExisting();
+    const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB}));
     EXPECT_FALSE(file.AtEnd());
 
     WriteBytes(films, BytesOf(kFilmC));
@@ -212,9 +216,7 @@ TEST_F(FilmFileTest, ReopeningSeesTheFileAsItIsNow) {
 }
 
 TEST_F(FilmFileTest, WritesOverTheRecordAtThePositionAndExtendsTheFileAtItsEnd) {
-    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
-    file.BindName(films.u16string());
-    file.OpenExisting();
+    const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB}));
     TFilmRecord buffer;
     file.ReadRecord(buffer); // A
 
@@ -228,9 +230,7 @@ TEST_F(FilmFileTest, WritesOverTheRecordAtThePositionAndExtendsTheFileAtItsEnd) 
 }
 
 TEST_F(FilmFileTest, ReadingAfterAWriteReadsWhatIsOnDisk) {
-    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB, kFilmC}));
-    file.BindName(films.u16string());
-    file.OpenExisting();
+    const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB, kFilmC}));
     TFilmRecord buffer;
     file.ReadRecord(buffer); // loads A, B and C into the handle's block
 
@@ -260,9 +260,7 @@ TEST_F(FilmFileTest, CreateEmptyMakesANewFileOrEmptiesAnExistingOne) {
 }
 
 TEST_F(FilmFileTest, OpenExistingLeavesTheFileAsItWas) {
-    const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
-    file.BindName(films.u16string());
-    file.OpenExisting();
+    const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB}));
     file.CloseRecordFile();
     EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmB}));
     EXPECT_EQ(file.Name(), films.u16string()); // the name stays bound
