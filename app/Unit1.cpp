@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 TForm1* Form1 = nullptr;
 
@@ -45,6 +46,10 @@ void TForm1::RunCommand(const std::function<void()>& command) {
     bool failed = false;
     try {
         command();
+    } catch (const std::bad_alloc&) {
+        // Its own name for itself says nothing to the user.
+        failed = true;
+        failure = QStringLiteral("Out of memory");
     } catch (const std::exception& e) {
         failed = true;
         failure = QString::fromUtf8(e.what());

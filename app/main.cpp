@@ -2,10 +2,12 @@
 #include "app/DesignFonts.h"
 #include "app/Unit1.h"
 #include "filmfile/TAnsiCodePage.h"
+#include "filmfile/os/Os.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    os::StartUp();
     // Film records are decoded with the system's ANSI code page as it is now.
     TAnsiCodePage::RecordSystem();
 

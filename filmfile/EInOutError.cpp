@@ -1,5 +1,6 @@
 #include "filmfile/EInOutError.h"
 
+#include "filmfile/TIoResult.h"
 #include "filmfile/Utf8.h"
 
 EInOutError::EInOutError(int errorCode, const std::string& message)
@@ -10,21 +11,21 @@ EInOutError::EInOutError(int errorCode, std::u16string_view fileName)
 
 std::string EInOutError::MessageFor(int errorCode, std::u16string_view fileName) {
     switch (errorCode) {
-    case 2:
+    case ioFileNotFound:
         return "File not found";
-    case 3:
+    case ioPathNotFound:
         // The name is the useful part: it is what was mistyped, or what
         // leads through a folder that is not there.
         return "Invalid file name - " + ToUtf8(fileName);
-    case 4:
+    case ioTooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case ioAccessDenied:
         return "File access denied";
-    case 100:
+    case ioReadBeyondEnd:
         return "Read beyond end of file";
-    case 101:
+    case ioDiskFull:
         return "Disk full";
-    case 106:
+    case ioInvalidNumericInput:
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(errorCode);

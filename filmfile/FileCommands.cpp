@@ -4,6 +4,7 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/IoCheck.h"
 #include "filmfile/TAnsiCodePage.h"
+#include "filmfile/TIoResult.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
@@ -13,12 +14,36 @@
 
 namespace {
 
-// The handle would refuse such a name itself, but only after the command
-// had bound it, or, for a name that does not exist, gone on to the file
-// bound before; the user asked for this name, so this name is refused.
-void RefuseLongName(const std::u16string& name) {
-    if (name.size() > TFilmFile::MaxNameLength)
-        throw EInOutError(3, name);
+// What the typed name names, looked up once per command. A name that can
+// name no file (too long, not well formed, longer than the system takes) is
+// refused before anything else: the handle would refuse it only after the
+// command had bound it or, taking it for missing, gone on to the file bound
+// before; the user asked for this name, so this name is refused.
+os::TEntry LookUpTypedName(const std::u16string& name) {
+    const os::TEntry entry = TFilmFile::LookUp(name);
+    if (entry == os::TEntry::InvalidName)
+        throw EInOutError(ioPathNotFound, name);
+    return entry;
+}
+
+// Only a name that surely names no file leaves the file bound before in
+// place. When the system could not say what the name is, the name is bound
+// all the same, so that the user meets that name's own failure rather than
+// some other file being opened or deleted.
+void BindUnlessMissing(TFilmFile& file, const std::u16string& name) {
+    const os::TEntry entry = LookUpTypedName(name);
+    if (entry == os::TEntry::File || entry == os::TEntry::Unknown)
+        file.BindName(name);
+}
+
+// Loading the records the file holds must leave the process room to live:
+// a sparse file of some tens of gigabytes is short to read and would take
+// all the machine's memory long before the count of films runs out.
+void RefuseWhatMemoryCannotHold(std::uint64_t records) {
+    const std::uint64_t available = os::AvailableMemory();
+    if (available == 0 || records <= available / FilmRowBytes)
+        return;
+    throw std::runtime_error("Not enough memory to load " + std::to_string(records) + " films");
 }
 
 // RowCount is RecordsLoaded + 1 and both are 32-bit: the count must stop
@@ -40,25 +65,8 @@ void MakeRoomForRecords(TStringGrid& grid, std::int32_t loaded, std::uint64_t re
     grid.ReserveRows(static_cast<int>(rows), decltype(TFilmRecord::Title)::Capacity);
 }
 
-} // namespace
-
-void CreateFilmFile(const TFilmSession& session, const std::u16string& name) {
-    RefuseLongName(name);
+void LoadFilmRecords(const TFilmSession& session, TStringGrid& grid) {
     TFilmFile& file = session.FilmFile;
-    file.BindName(name);
-    file.CreateEmpty();
-    IoCheck(file);
-}
-
-void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
-                         const std::u16string& name) {
-    RefuseLongName(name);
-    TFilmFile& file = session.FilmFile;
-    if (TFilmFile::ExistsAsFile(name))
-        file.BindName(name);
-    file.OpenExisting();
-    IoCheck(file);
-
     WriteFilmHeader(grid, u"жанр");
     SetFilmColumnWidths(grid);
 
@@ -71,6 +79,7 @@ void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
         if (atEnd)
             break;
         if (!roomMade) {
+            RefuseWhatMemoryCannotHold(file.RecordsAhead());
             MakeRoomForRecords(grid, session.RecordsLoaded, file.RecordsAhead());
             roomMade = true;
         }
@@ -87,6 +96,35 @@ void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
     }
 }
 
+} // namespace
+
+void CreateFilmFile(const TFilmSession& session, const std::u16string& name) {
+    LookUpTypedName(name);
+    TFilmFile& file = session.FilmFile;
+    file.BindName(name);
+    file.CreateEmpty();
+    IoCheck(file);
+}
+
+void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
+                         const std::u16string& name) {
+    TFilmFile& file = session.FilmFile;
+    BindUnlessMissing(file, name);
+    file.OpenExisting();
+    IoCheck(file);
+    try {
+        LoadFilmRecords(session, grid);
+    } catch (...) {
+        // A load that stopped part of the way leaves the file where the
+        // failure left it: a write after it would land on a film that was
+        // never loaded, or past a shortened end. Closed, the file takes no
+        // write; the name stays bound, and what was loaded stays.
+        file.CloseRecordFile();
+        file.TakeIoResult(); // the failure being shown is the load's
+        throw;
+    }
+}
+
 void WriteFilmBufferAndClose(const TFilmSession& session) {
     TFilmFile& file = session.FilmFile;
     file.WriteRecord(session.FilmBuffer);
@@ -96,10 +134,8 @@ void WriteFilmBufferAndClose(const TFilmSession& session) {
 }
 
 void DeleteFilmFile(const TFilmSession& session, const std::u16string& name) {
-    RefuseLongName(name);
     TFilmFile& file = session.FilmFile;
-    if (TFilmFile::ExistsAsFile(name))
-        file.BindName(name);
+    BindUnlessMissing(file, name);
     file.DeleteNamed();
     IoCheck(file);
 }

@@ -10,16 +10,19 @@ class TStringGrid;
 // file's name. A failing step throws (EInOutError for the file) and the
 // steps after it do not run; what the steps before it did stays done.
 //
-// A name longer than TFilmFile::MaxNameLength is refused before anything
-// else, with the failure of code 3, by the three commands that take one:
-// no file is touched and the handle keeps its state.
+// A name that can name no file (longer than TFilmFile::MaxNameLength, not
+// well formed, longer than the system takes) is refused before anything
+// else, with ioPathNotFound, by the three commands that take one: no file is
+// touched and the handle keeps its state. Only a name the system says is
+// missing (or a folder) leaves the file bound before in its place.
 
 // "Создать файл": creates the file, or empties it, and leaves it open.
 void CreateFilmFile(const TFilmSession& session, const std::u16string& name);
 
 // "Открыть файл": opens the file, or the one bound before when no file of
 // that name exists, and appends every record in it to the table below the
-// rows loaded earlier. The file stays open after its last record.
+// rows loaded earlier. The file stays open after its last record; a load
+// that fails after the file was opened closes it, keeping what it loaded.
 void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
                          const std::u16string& name);
 

@@ -6,14 +6,6 @@
 
 namespace {
 
-// Result codes the handle sets itself, whatever the system.
-constexpr int kNotAssigned = 102;
-constexpr int kNotOpenForInput = 103;
-constexpr int kNotOpenForOutput = 5;
-constexpr int kReadPastEnd = 100;
-constexpr int kDiskFull = 101;
-constexpr int kInvalidName = 3;
-
 // 2048 records, 136 KiB: large enough that a load of a million films makes
 // a few hundred reads, small enough to cost nothing for a small file.
 constexpr std::size_t kBlockRecords = 2048;
@@ -70,12 +62,12 @@ void TFilmFile::OpenExisting() {
 
 void TFilmFile::Open(bool create) {
     if (state_ == TState::Unassigned) {
-        Fail(kNotAssigned);
+        Fail(ioNotAssigned);
         return;
     }
     DropFile();
     if (NameTooLong()) {
-        Fail(kInvalidName);
+        Fail(ioPathNotFound);
         return;
     }
     if (name_.empty()) {
@@ -97,39 +89,45 @@ void TFilmFile::Open(bool create) {
 
 void TFilmFile::ReadRecord(TFilmRecord& buffer) {
     if (state_ != TState::Open) {
-        Fail(kNotOpenForInput);
+        Fail(ioNotOpenForInput);
         return;
     }
-    // A record that cannot be read whole leaves the buffer as it was: half
-    // of one film over half of another is no film at all.
-    if (standard_) {
-        TFilmRecord record;
-        std::size_t done = 0;
-        if (const int code = os::ReadNext(handle_, record.Bytes(), FilmRecordSize, done)) {
-            Fail(code);
-            return;
-        }
-        if (done < FilmRecordSize) {
-            Fail(kReadPastEnd);
-            return;
-        }
-        buffer = record;
-        ++position_;
+    if (standard_)
+        ReadNextRecord(buffer);
+    else
+        ReadBlockedRecord(buffer);
+}
+
+// A record that cannot be read whole leaves the buffer as it was: half of
+// one film over half of another is no film at all.
+void TFilmFile::ReadNextRecord(TFilmRecord& buffer) {
+    TFilmRecord record;
+    std::size_t done = 0;
+    if (const int code = os::ReadNext(handle_, record.Bytes(), FilmRecordSize, done)) {
+        Fail(code);
         return;
     }
+    if (done < FilmRecordSize) {
+        Fail(ioReadBeyondEnd);
+        return;
+    }
+    buffer = record;
+    ++position_;
+}
+
+void TFilmFile::ReadBlockedRecord(TFilmRecord& buffer) {
     if (position_ < blockFirst_ || position_ >= blockFirst_ + blockRecords_) {
         block_.resize(kBlockRecords * FilmRecordSize);
         blockRecords_ = 0;
         std::size_t done = 0;
-        if (const int code = os::ReadAt(handle_, position_ * FilmRecordSize, block_.data(),
-                                        block_.size(), done)) {
-            Fail(code);
-            return;
-        }
+        const int code =
+            os::ReadAt(handle_, position_ * FilmRecordSize, block_.data(), block_.size(), done);
+        // The whole records that came before a failure are good; the read
+        // after them meets the failure again and reports it then.
         blockFirst_ = position_;
         blockRecords_ = done / FilmRecordSize;
         if (blockRecords_ == 0) {
-            Fail(kReadPastEnd);
+            Fail(code != 0 ? code : ioReadBeyondEnd);
             return;
         }
     }
@@ -140,20 +138,37 @@ void TFilmFile::ReadRecord(TFilmRecord& buffer) {
 
 void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     if (state_ != TState::Open) {
-        Fail(kNotOpenForOutput);
+        Fail(ioNotOpenForOutput);
         return;
     }
-    std::size_t done = 0;
-    const int code = standard_ ? os::WriteNext(handle_, buffer.Bytes(), FilmRecordSize, done)
-                               : os::WriteAt(handle_, position_ * FilmRecordSize, buffer.Bytes(),
-                                             FilmRecordSize, done);
     ForgetCache();
-    if (code != 0) {
+    std::size_t done = 0;
+    if (standard_) {
+        const int code = os::WriteNext(handle_, buffer.Bytes(), FilmRecordSize, done);
+        if (code != 0 || done < FilmRecordSize) {
+            Fail(code != 0 ? code : ioDiskFull);
+            return;
+        }
+        ++position_;
+        return;
+    }
+    // A film file is whole records: a write that fails part of the way must
+    // not leave the start of a record behind it, so the size it had is kept
+    // to go back to.
+    std::uint64_t sizeBefore = 0;
+    if (const int code = os::FileSize(handle_, sizeBefore)) {
         Fail(code);
         return;
     }
-    if (done < FilmRecordSize) {
-        Fail(kDiskFull);
+    const std::uint64_t offset = position_ * FilmRecordSize;
+    const int code = os::WriteAt(handle_, offset, buffer.Bytes(), FilmRecordSize, done);
+    if (code != 0 || done < FilmRecordSize) {
+        // Bytes written over an existing record cannot be taken back; bytes
+        // that lengthened the file can, and the failure that is shown is the
+        // write's whatever becomes of that.
+        if (offset + done > sizeBefore)
+            os::SetFileSize(handle_, sizeBefore);
+        Fail(code != 0 ? code : ioDiskFull);
         return;
     }
     ++position_;
@@ -161,7 +176,7 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
 
 bool TFilmFile::AtEnd() {
     if (state_ != TState::Open) {
-        Fail(kNotOpenForInput);
+        Fail(ioNotOpenForInput);
         return true;
     }
     if (standard_) {
@@ -187,7 +202,7 @@ bool TFilmFile::AtEnd() {
 
 void TFilmFile::CloseRecordFile() {
     if (state_ != TState::Open) {
-        Fail(kNotOpenForInput);
+        Fail(ioNotOpenForInput);
         return;
     }
     const int code = standard_ ? 0 : os::CloseFile(handle_);
@@ -201,16 +216,22 @@ void TFilmFile::CloseRecordFile() {
 
 void TFilmFile::DeleteNamed() {
     if (state_ == TState::Unassigned) {
-        Fail(kNotAssigned);
+        Fail(ioNotAssigned);
         return;
     }
     if (NameTooLong()) {
-        Fail(kInvalidName);
+        Fail(ioPathNotFound);
         return;
     }
     Fail(os::RemoveFile(name_));
 }
 
+os::TEntry TFilmFile::LookUp(const std::u16string& name) {
+    if (name.size() > MaxNameLength)
+        return os::TEntry::InvalidName;
+    return os::LookUp(name);
+}
+
 bool TFilmFile::ExistsAsFile(const std::u16string& name) {
-    return !name.empty() && name.size() <= MaxNameLength && os::IsExistingFile(name);
+    return LookUp(name) == os::TEntry::File;
 }

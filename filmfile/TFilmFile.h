@@ -55,11 +55,15 @@ public:
     void CloseRecordFile();
     void DeleteNamed();
 
+    // What the name names; a name longer than the handle takes is invalid.
+    static os::TEntry LookUp(const std::u16string& name);
     // An entry of that name exists and is not a folder.
     static bool ExistsAsFile(const std::u16string& name);
 
 private:
     void Open(bool create);
+    void ReadNextRecord(TFilmRecord& buffer);
+    void ReadBlockedRecord(TFilmRecord& buffer);
     void Fail(int code) noexcept;
     void DropFile() noexcept;
     void ForgetCache() noexcept;

@@ -2,11 +2,17 @@
 
 #include "table/TStringGrid.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // The film table's columns.
 enum FilmColumn { ColTitle = 0, ColGenre = 1, ColCountry = 2, ColYear = 3, ColDuration = 4 };
+
+// What one film loaded from a file costs the table and the view that shows
+// it, in bytes, with room to spare: a load that would need more memory than
+// the process can still get is refused rather than started.
+inline constexpr std::uint64_t FilmRowBytes = 160;
 
 // Gives a new grid the film table's shape: the header row, the column widths,
 // one empty film row, and whole-row selection.

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "filmfile/TIoResult.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The one place that calls the operating system. Everything above it is the
 // same on every platform; Posix.cpp and Win32.cpp each implement all of it.
 namespace os {
+
+// ---- The process ----
+
+// Run once at start-up. A write to a pipe whose reader has gone then fails
+// as a write, and is shown as one, instead of ending the process.
+void StartUp();
+
+// What the process can still take without being starved: the physical
+// memory the system can hand out, or what an address-space limit leaves,
+// whichever is less.
+std::uint64_t AvailableMemory();
 
 // ---- Code page ----
 
@@ -23,12 +37,13 @@ void FillCodePageTable(unsigned codePage, char16_t (&table)[256]);
 
 // ---- Files ----
 
-// Every file function answers 0 for success or a film-file result code:
-// 2 the file is missing, 3 its folder is missing or the name is not a valid
-// one, 4 too many open files, 5 access refused (also for a read-only file
-// and for a folder), 101 the disk is full. Other failures get a code of
-// their own that is none of those nor 100, 102, 103 or 106, so the message
-// never claims a cause that was not the cause.
+// Every file function answers ioOk or a TIoResult: ioFileNotFound,
+// ioPathNotFound (a missing folder, or a name that is not a valid one),
+// ioTooManyOpenFiles, ioAccessDenied (also for a read-only file and for a
+// folder), ioDiskFull. Other failures get a code of their own that is none
+// of those nor one the film file sets itself, so the message never claims a
+// cause that was not the cause. An interrupted call is made again; the
+// caller never sees it.
 
 // A POSIX descriptor or a Windows HANDLE.
 using FileHandle = std::intptr_t;
@@ -45,7 +60,8 @@ FileHandle StandardInput();
 FileHandle StandardOutput();
 
 // At a byte offset. done says how much was moved, which is less than size
-// only at the end of the file or when the disk is full.
+// at the end of the file, when the disk is full, or when the transfer failed
+// part of the way (the code then says why).
 int ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size, std::size_t& done);
 int WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
             std::size_t& done);
@@ -61,8 +77,41 @@ int FileSize(FileHandle file, std::uint64_t& size);
 // The bytes from the handle's own position to the end, on the same terms.
 int BytesAfterPosition(FileHandle file, std::uint64_t& size);
 
+// Cuts the file back, or lengthens it with zero bytes, to size.
+int SetFileSize(FileHandle file, std::uint64_t size);
+
+// Only a regular file is removed (a symbolic link goes, its target stays);
+// a folder, a device or a pipe is refused with ioAccessDenied.
 int RemoveFile(const std::u16string& name);
-// An entry of that name exists and is not a folder.
-bool IsExistingFile(const std::u16string& name);
+
+// What a name names. Unknown: the system could not tell (a folder on the way
+// that may not be entered, a loop of links, a failing disk).
+enum class TEntry { File, Folder, Missing, InvalidName, Unknown };
+TEntry LookUp(const std::u16string& name);
+
+// ---- Faults, for tests ----
+
+// The kinds of system call the file functions make.
+enum class TSysCall { Open, Status, Truncate, Read, Write, Seek, Close, Remove, Lookup };
+
+// What a call is made to do instead of its work. Short moves fewer bytes
+// than asked (a read or a write; others do their work); Interrupted fails as
+// a signal would (POSIX only: Windows calls are never interrupted).
+enum class TSysFault {
+    None,
+    Interrupted,
+    Short,
+    DeviceError,
+    DiskFull,
+    WouldBlock,
+    AccessDenied,
+    TooManyFiles
+};
+
+// Asked before every system call of the file functions. Empty, the calls
+// just go through, as they do in the program.
+using TFaultPlan = std::function<TSysFault(TSysCall)>;
+void SetFaultPlan(TFaultPlan plan);
+TSysFault PlannedFault(TSysCall call);
 
 } // namespace os

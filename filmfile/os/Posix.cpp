@@ -1,19 +1,79 @@
 #include "filmfile/os/Os.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include <cerrno>
 
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "filmfile/Utf8.h"
 
 namespace os {
+
+// ---- The process ----
+
+void StartUp() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+// The kernel's own estimate of what can be had without swapping, page cache
+// that it would give back included; 0 where there is none to read.
+std::uint64_t KernelAvailableMemory() {
+    std::FILE* info = std::fopen("/proc/meminfo", "re");
+    if (!info)
+        return 0;
+    unsigned long long kib = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, info))
+        if (std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1)
+            break;
+    std::fclose(info);
+    return static_cast<std::uint64_t>(kib) * 1024;
+}
+
+// The address space in use now, for a process with a limit on it.
+std::uint64_t AddressSpaceInUse() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (!statm)
+        return 0;
+    unsigned long long pages = 0;
+    if (std::fscanf(statm, "%llu", &pages) != 1)
+        pages = 0;
+    std::fclose(statm);
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+std::uint64_t AvailableMemory() {
+    std::uint64_t available = KernelAvailableMemory();
+    if (available == 0) {
+        const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            available = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    }
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const std::uint64_t cap = limit.rlim_cur;
+        const std::uint64_t used = AddressSpaceInUse();
+        const std::uint64_t left = cap > used ? cap - used : 0;
+        if (available == 0 || left < available)
+            available = left;
+    }
+    return available;
+}
 
 // ---- Code page ----
 
@@ -53,30 +113,65 @@ void FillCodePageTable(unsigned codePage, char16_t (&table)[256]) {
 
 namespace {
 
-// Windows' numbers for the failures below that the film-file codes have no
-// name for, so that a failure reads the same on both platforms.
-constexpr int kInvalidHandle = 6;     // ERROR_INVALID_HANDLE
-constexpr int kNotEnoughMemory = 8;   // ERROR_NOT_ENOUGH_MEMORY
-constexpr int kGeneralFailure = 31;   // ERROR_GEN_FAILURE
-constexpr int kLockViolation = 33;    // ERROR_LOCK_VIOLATION
-constexpr int kNetworkFailure = 59;   // ERROR_UNEXP_NET_ERR
-constexpr int kInvalidParameter = 87; // ERROR_INVALID_PARAMETER
-constexpr int kDeviceFailure = 1117;  // ERROR_IO_DEVICE
-
 // A name with an unpaired surrogate or a NUL would name some other file.
 bool ToPath(const std::u16string& name, std::string& path) {
     return ToUtf8(name, path) && path.find('\0') == std::string::npos;
 }
 
+int ErrnoFor(TSysFault fault) {
+    switch (fault) {
+    case TSysFault::None:
+    case TSysFault::Short:
+        return 0;
+    case TSysFault::Interrupted:
+        return EINTR;
+    case TSysFault::DeviceError:
+        return EIO;
+    case TSysFault::DiskFull:
+        return ENOSPC;
+    case TSysFault::WouldBlock:
+        return EAGAIN;
+    case TSysFault::AccessDenied:
+        return EACCES;
+    case TSysFault::TooManyFiles:
+        return EMFILE;
+    }
+    return 0;
+}
+
+// The system call, unless a test's fault plan has it fail: every call below
+// goes through here, so that a test can make any of them fail.
+template <typename Call>
+auto Sys(TSysCall kind, Call call) -> decltype(call()) {
+    if (const int error = ErrnoFor(PlannedFault(kind))) {
+        errno = error;
+        return static_cast<decltype(call())>(-1);
+    }
+    return call();
+}
+
+// The same, made again for as long as a signal interrupts it.
+template <typename Call>
+auto Retried(TSysCall kind, Call call) -> decltype(call()) {
+    for (;;) {
+        const auto result = Sys(kind, call);
+        if (!(result == -1 && errno == EINTR))
+            return result;
+    }
+}
+
 // ENOENT says nothing about which part of the name is missing; Windows
-// tells a missing file (2) from a missing folder (3), and so do we.
+// tells a missing file from a missing folder, and so do we.
 int MissingCode(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
-        return 2; // the current folder is there
+        return ioFileNotFound; // the current folder is there
     const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
     struct stat st;
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 2 : 3;
+    const bool isFolder =
+        Retried(TSysCall::Status, [&] { return ::stat(folder.c_str(), &st); }) == 0 &&
+        S_ISDIR(st.st_mode);
+    return isFolder ? ioFileNotFound : ioPathNotFound;
 }
 
 // errno is never passed on as it is: its numbers differ from the film-file
@@ -88,10 +183,10 @@ int CodeFor(int error, const std::string& path) {
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return 3;
+        return ioPathNotFound;
     case EMFILE:
     case ENFILE:
-        return 4;
+        return ioTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -100,26 +195,28 @@ int CodeFor(int error, const std::string& path) {
     case EBUSY:
     case ENXIO:
     case ENODEV:
-        return 5;
+        return ioAccessDenied;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
     case EFBIG:
-        return 101;
+        return ioDiskFull;
     case EBADF:
-        return kInvalidHandle;
+        return ioInvalidHandle;
     case ENOMEM:
-        return kNotEnoughMemory;
+        return ioNotEnoughMemory;
     case EAGAIN:
 #if EWOULDBLOCK != EAGAIN
     case EWOULDBLOCK:
 #endif
-        return kLockViolation;
+        return ioLockViolation;
     case EINVAL:
-        return kInvalidParameter;
+        return ioInvalidParameter;
+    case EPIPE:
+        return ioBrokenPipe;
     case EIO:
-        return kDeviceFailure;
+        return ioDeviceFailure;
     case ENETDOWN:
     case ENETUNREACH:
     case ENETRESET:
@@ -134,9 +231,9 @@ int CodeFor(int error, const std::string& path) {
 #ifdef ESTALE
     case ESTALE:
 #endif
-        return kNetworkFailure;
+        return ioNetworkFailure;
     default:
-        return kGeneralFailure;
+        return ioGeneralFailure;
     }
 }
 
@@ -156,25 +253,41 @@ int OpenFlags() {
 }
 
 int Open(const std::string& path, int flags, int& fd) {
-    do
-        fd = ::open(path.c_str(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    fd = Retried(TSysCall::Open, [&] { return ::open(path.c_str(), flags, 0666); });
     return fd < 0 ? errno : 0;
+}
+
+int Close(int fd) {
+    // On Linux the descriptor is gone whatever close() answers, EINTR
+    // included, so it is never made again; a failure a test plans for it is
+    // reported after the real close for the same reason.
+    const int planned = ErrnoFor(PlannedFault(TSysCall::Close));
+    int result = ::close(fd);
+    if (planned != 0) {
+        errno = planned;
+        result = -1;
+    }
+    if (result != 0 && errno != EINTR)
+        return CodeFor(errno);
+    return 0;
+}
+
+int Status(int fd, struct stat& st) {
+    return Retried(TSysCall::Status, [&] { return ::fstat(fd, &st); }) == 0 ? 0 : CodeFor(errno);
 }
 
 // Refuses a read-only file and, when asked, empties a regular one; closes
 // the descriptor when it fails.
 int Accept(int fd, bool empty, FileHandle& file) {
     struct stat st;
-    int error = 0;
-    if (::fstat(fd, &st) != 0)
-        error = CodeFor(errno);
-    else if (IsReadOnly(st))
-        error = 5;
-    else if (empty && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+    int error = Status(fd, st);
+    if (error == 0 && IsReadOnly(st))
+        error = ioAccessDenied;
+    else if (error == 0 && empty && S_ISREG(st.st_mode) &&
+             Retried(TSysCall::Truncate, [&] { return ::ftruncate(fd, 0); }) != 0)
         error = CodeFor(errno);
     if (error != 0) {
-        ::close(fd);
+        Close(fd);
         return error;
     }
     file = fd;
@@ -186,7 +299,7 @@ int Accept(int fd, bool empty, FileHandle& file) {
 int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
     std::string path;
     if (!ToPath(name, path))
-        return 3;
+        return ioPathNotFound;
     int fd = -1;
     // An existing file is checked for write permission before it is emptied:
     // O_TRUNC would empty a read-only file when we run as root.
@@ -210,7 +323,7 @@ int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
 int OpenExistingFile(const std::u16string& name, FileHandle& file) {
     std::string path;
     if (!ToPath(name, path))
-        return 3;
+        return ioPathNotFound;
     int fd = -1;
     if (const int error = Open(path, OpenFlags(), fd); error != 0)
         return CodeFor(error, path);
@@ -218,11 +331,7 @@ int OpenExistingFile(const std::u16string& name, FileHandle& file) {
 }
 
 int CloseFile(FileHandle file) {
-    // On Linux the descriptor is gone even when close() reports EINTR, so
-    // it is never retried.
-    if (::close(static_cast<int>(file)) != 0 && errno != EINTR)
-        return CodeFor(errno);
-    return 0;
+    return Close(static_cast<int>(file));
 }
 
 FileHandle StandardInput() {
@@ -235,18 +344,27 @@ FileHandle StandardOutput() {
 
 namespace {
 
-// Calls `step` (a read or a write of the bytes from `done` on) until all
-// `size` bytes are through, the file has no more, or it fails. A read that
-// fails after some bytes came keeps them; the next read meets the failure.
+// What a transfer that a test cuts short moves: less than a record, so
+// that a record is always split.
+constexpr std::size_t kShortTransfer = 17;
+
+// Makes `step(at, count)` (a read or a write of count bytes from `at` on)
+// until all `size` bytes are through, the file has no more, or it fails; the
+// failure's code is answered with `done` saying how far it got.
 template <typename Step>
-int Transfer(std::size_t size, std::size_t& done, bool reading, Step step) {
+int Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step) {
     done = 0;
     while (done < size) {
-        const ssize_t n = step(done);
+        std::size_t count = size - done;
+        const TSysFault fault = PlannedFault(kind);
+        if (fault == TSysFault::Short && count > 1)
+            count = std::min<std::size_t>(count / 2, kShortTransfer);
+        errno = ErrnoFor(fault);
+        const ssize_t n = errno != 0 ? -1 : step(done, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return reading && done > 0 ? 0 : CodeFor(errno);
+            return CodeFor(errno);
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -258,40 +376,38 @@ int Transfer(std::size_t size, std::size_t& done, bool reading, Step step) {
 
 int ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size, std::size_t& done) {
     auto* bytes = static_cast<unsigned char*>(data);
-    return Transfer(size, done, true, [&](std::size_t at) {
-        return ::pread(static_cast<int>(file), bytes + at, size - at,
-                       static_cast<off_t>(offset + at));
+    return Transfer(TSysCall::Read, size, done, [&](std::size_t at, std::size_t count) {
+        return ::pread(static_cast<int>(file), bytes + at, count, static_cast<off_t>(offset + at));
     });
 }
 
 int WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
             std::size_t& done) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    return Transfer(size, done, false, [&](std::size_t at) {
-        return ::pwrite(static_cast<int>(file), bytes + at, size - at,
-                        static_cast<off_t>(offset + at));
+    return Transfer(TSysCall::Write, size, done, [&](std::size_t at, std::size_t count) {
+        return ::pwrite(static_cast<int>(file), bytes + at, count, static_cast<off_t>(offset + at));
     });
 }
 
 int ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done) {
     auto* bytes = static_cast<unsigned char*>(data);
-    return Transfer(size, done, true, [&](std::size_t at) {
-        return ::read(static_cast<int>(file), bytes + at, size - at);
+    return Transfer(TSysCall::Read, size, done, [&](std::size_t at, std::size_t count) {
+        return ::read(static_cast<int>(file), bytes + at, count);
     });
 }
 
 int WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    return Transfer(size, done, false, [&](std::size_t at) {
-        return ::write(static_cast<int>(file), bytes + at, size - at);
+    return Transfer(TSysCall::Write, size, done, [&](std::size_t at, std::size_t count) {
+        return ::write(static_cast<int>(file), bytes + at, count);
     });
 }
 
 int FileSize(FileHandle file, std::uint64_t& size) {
     size = 0;
     struct stat st;
-    if (::fstat(static_cast<int>(file), &st) != 0)
-        return CodeFor(errno);
+    if (const int code = Status(static_cast<int>(file), st))
+        return code;
     if (S_ISREG(st.st_mode))
         size = static_cast<std::uint64_t>(st.st_size);
     return 0;
@@ -300,11 +416,12 @@ int FileSize(FileHandle file, std::uint64_t& size) {
 int BytesAfterPosition(FileHandle file, std::uint64_t& size) {
     size = 0;
     struct stat st;
-    if (::fstat(static_cast<int>(file), &st) != 0)
-        return CodeFor(errno);
+    if (const int code = Status(static_cast<int>(file), st))
+        return code;
     if (!S_ISREG(st.st_mode))
         return 0;
-    const off_t position = ::lseek(static_cast<int>(file), 0, SEEK_CUR);
+    const off_t position = Retried(
+        TSysCall::Seek, [&] { return ::lseek(static_cast<int>(file), 0, SEEK_CUR); });
     if (position < 0)
         return CodeFor(errno);
     if (position < st.st_size)
@@ -312,25 +429,48 @@ int BytesAfterPosition(FileHandle file, std::uint64_t& size) {
     return 0;
 }
 
+int SetFileSize(FileHandle file, std::uint64_t size) {
+    const int done = Retried(TSysCall::Truncate, [&] {
+        return ::ftruncate(static_cast<int>(file), static_cast<off_t>(size));
+    });
+    return done == 0 ? 0 : CodeFor(errno);
+}
+
 int RemoveFile(const std::u16string& name) {
     std::string path;
     if (!ToPath(name, path))
-        return 3;
-    // Windows will not delete a read-only file either. A symbolic link is
-    // itself never read-only; removing it leaves its target alone.
+        return ioPathNotFound;
+    // What the name is decides whether it goes, so a failure to tell stops
+    // the removal. Windows will not delete a read-only file either; a
+    // symbolic link is itself never read-only, and its target stays.
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode) &&
-        IsReadOnly(st))
-        return 5;
-    if (::unlink(path.c_str()) != 0)
+    if (Retried(TSysCall::Status, [&] { return ::lstat(path.c_str(), &st); }) != 0)
+        return CodeFor(errno, path);
+    if (!S_ISLNK(st.st_mode) && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
+        return ioAccessDenied;
+    if (Retried(TSysCall::Remove, [&] { return ::unlink(path.c_str()); }) != 0)
         return CodeFor(errno, path);
     return 0;
 }
 
-bool IsExistingFile(const std::u16string& name) {
+TEntry LookUp(const std::u16string& name) {
     std::string path;
+    if (!ToPath(name, path))
+        return TEntry::InvalidName;
+    if (path.empty())
+        return TEntry::Missing;
     struct stat st;
-    return ToPath(name, path) && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (Retried(TSysCall::Lookup, [&] { return ::stat(path.c_str(), &st); }) == 0)
+        return S_ISDIR(st.st_mode) ? TEntry::Folder : TEntry::File;
+    switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+        return TEntry::Missing;
+    case ENAMETOOLONG:
+        return TEntry::InvalidName;
+    default:
+        return TEntry::Unknown;
+    }
 }
 
 } // namespace os

@@ -10,6 +10,20 @@
 
 namespace os {
 
+// ---- The process ----
+
+void StartUp() {
+    // A write to a pipe whose reader has gone already fails as a write.
+}
+
+std::uint64_t AvailableMemory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status))
+        return 0;
+    return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+}
+
 // ---- Code page ----
 
 unsigned SystemAnsiCodePage() {
@@ -44,19 +58,19 @@ int CodeFor(DWORD error) {
     switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return 101;
+        return ioDiskFull;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_DIRECTORY:
-        return 3;       // "Invalid file name", with the name
-    case ERROR_SUCCESS: // a failure that left no code
-    case 100:
-    case 101:
-    case 102:
-    case 103:
-    case 106:
-        return ERROR_GEN_FAILURE;
+        return ioPathNotFound; // "Invalid file name", with the name
+    case ERROR_SUCCESS:        // a failure that left no code
+    case ioReadBeyondEnd:
+    case ioDiskFull:
+    case ioNotAssigned:
+    case ioNotOpenForInput:
+    case ioInvalidNumericInput:
+        return ioGeneralFailure;
     default:
         return static_cast<int>(error);
     }
@@ -64,6 +78,38 @@ int CodeFor(DWORD error) {
 
 int LastCode() {
     return CodeFor(GetLastError());
+}
+
+DWORD ErrorFor(TSysFault fault) {
+    switch (fault) {
+    case TSysFault::None:
+    case TSysFault::Short:
+    case TSysFault::Interrupted: // no Windows call is cut short by a signal
+        return ERROR_SUCCESS;
+    case TSysFault::DeviceError:
+        return ERROR_IO_DEVICE;
+    case TSysFault::DiskFull:
+        return ERROR_DISK_FULL;
+    case TSysFault::WouldBlock:
+        return ERROR_LOCK_VIOLATION;
+    case TSysFault::AccessDenied:
+        return ERROR_ACCESS_DENIED;
+    case TSysFault::TooManyFiles:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    }
+    return ERROR_SUCCESS;
+}
+
+// The system call, unless a test's fault plan has it fail with `failed`:
+// every call below goes through here, so that a test can make any of them
+// fail.
+template <typename Result, typename Call>
+Result Sys(TSysCall kind, Result failed, Call call) {
+    if (const DWORD error = ErrorFor(PlannedFault(kind))) {
+        SetLastError(error);
+        return failed;
+    }
+    return call();
 }
 
 HANDLE Native(FileHandle file) {
@@ -79,22 +125,75 @@ bool ToPath(const std::u16string& name, std::wstring& path) {
     return true;
 }
 
+DWORD Attributes(TSysCall kind, const std::wstring& path) {
+    return Sys(kind, INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesW(path.c_str()); });
+}
+
+// The system refuses a read-only file by itself. Asking first keeps that
+// true where the attribute is only a permission bit that an all-powerful
+// user passes by, as under wine run by root; a name that cannot be asked
+// about is not opened on a guess.
+int RefuseReadOnly(const std::wstring& path) {
+    const DWORD attributes = Attributes(TSysCall::Status, path);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? ioAccessDenied : 0;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : CodeFor(error);
+}
+
 int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
     std::wstring path;
     if (!ToPath(name, path))
-        return 3;
-    // The system refuses a read-only file by itself. Asking first keeps that
-    // true where the attribute is only a permission bit that an all-powerful
-    // user passes by, as under wine run by root.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return ERROR_ACCESS_DENIED;
-    const HANDLE h =
-        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return ioPathNotFound;
+    if (const int code = RefuseReadOnly(path))
+        return code;
+    const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    });
     if (h == INVALID_HANDLE_VALUE)
         return LastCode();
     file = reinterpret_cast<FileHandle>(h);
+    return 0;
+}
+
+bool IsDisk(FileHandle file) {
+    return GetFileType(Native(file)) == FILE_TYPE_DISK;
+}
+
+// What a transfer that a test cuts short moves: less than a record, so
+// that a record is always split.
+constexpr std::size_t kShortTransfer = 17;
+
+// Makes `step(at, count, moved)` (a ReadFile or WriteFile of count bytes
+// from `at` on) until all `size` bytes are through, the file has no more, or
+// it fails; the failure's code is answered with `done` saying how far it
+// got. A read that meets the end of a file or a pipe whose writer has gone
+// is at its end, not failed.
+template <typename Step>
+int Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step) {
+    done = 0;
+    while (done < size) {
+        // ReadFile and WriteFile take a DWORD count.
+        std::size_t count = std::min<std::size_t>(size - done, 1u << 30);
+        const TSysFault fault = PlannedFault(kind);
+        if (fault == TSysFault::Short && count > 1)
+            count = std::min<std::size_t>(count / 2, kShortTransfer);
+        DWORD moved = 0;
+        const DWORD injected = ErrorFor(fault);
+        if (injected != ERROR_SUCCESS)
+            SetLastError(injected);
+        if (injected != ERROR_SUCCESS || !step(done, static_cast<DWORD>(count), moved)) {
+            const DWORD error = GetLastError();
+            if (kind == TSysCall::Read && (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE))
+                break;
+            return CodeFor(error);
+        }
+        if (moved == 0)
+            break;
+        done += moved;
+    }
     return 0;
 }
 
@@ -103,15 +202,6 @@ OVERLAPPED At(std::uint64_t offset) {
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     return at;
-}
-
-// ReadFile and WriteFile take a DWORD count.
-DWORD Chunk(std::size_t size) {
-    return static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-}
-
-bool IsDisk(FileHandle file) {
-    return GetFileType(Native(file)) == FILE_TYPE_DISK;
 }
 
 } // namespace
@@ -125,7 +215,13 @@ int OpenExistingFile(const std::u16string& name, FileHandle& file) {
 }
 
 int CloseFile(FileHandle file) {
-    return CloseHandle(Native(file)) ? 0 : LastCode();
+    // A handle is gone once closing was asked for, so a failure a test plans
+    // is reported after the real close.
+    const DWORD planned = ErrorFor(PlannedFault(TSysCall::Close));
+    const BOOL closed = CloseHandle(Native(file));
+    if (planned != ERROR_SUCCESS)
+        return CodeFor(planned);
+    return closed ? 0 : LastCode();
 }
 
 FileHandle StandardInput() {
@@ -137,70 +233,34 @@ FileHandle StandardOutput() {
 }
 
 int ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size, std::size_t& done) {
-    done = 0;
     auto* bytes = static_cast<unsigned char*>(data);
-    while (done < size) {
-        OVERLAPPED at = At(offset + done);
-        DWORD n = 0;
-        if (!ReadFile(Native(file), bytes + done, Chunk(size - done), &n, &at)) {
-            // Reading from past the end with an offset fails with this code
-            // rather than answering no bytes.
-            if (GetLastError() == ERROR_HANDLE_EOF)
-                break;
-            return done > 0 ? 0 : LastCode();
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return 0;
+    return Transfer(TSysCall::Read, size, done, [&](std::size_t at, DWORD count, DWORD& moved) {
+        OVERLAPPED where = At(offset + at);
+        return ReadFile(Native(file), bytes + at, count, &moved, &where);
+    });
 }
 
 int WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
             std::size_t& done) {
-    done = 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    while (done < size) {
-        OVERLAPPED at = At(offset + done);
-        DWORD n = 0;
-        if (!WriteFile(Native(file), bytes + done, Chunk(size - done), &n, &at))
-            return LastCode();
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return 0;
+    return Transfer(TSysCall::Write, size, done, [&](std::size_t at, DWORD count, DWORD& moved) {
+        OVERLAPPED where = At(offset + at);
+        return WriteFile(Native(file), bytes + at, count, &moved, &where);
+    });
 }
 
 int ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done) {
-    done = 0;
     auto* bytes = static_cast<unsigned char*>(data);
-    while (done < size) {
-        DWORD n = 0;
-        if (!ReadFile(Native(file), bytes + done, Chunk(size - done), &n, nullptr)) {
-            if (GetLastError() == ERROR_BROKEN_PIPE || GetLastError() == ERROR_HANDLE_EOF)
-                break; // the writer is gone: the end of the input
-            return done > 0 ? 0 : LastCode();
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return 0;
+    return Transfer(TSysCall::Read, size, done, [&](std::size_t at, DWORD count, DWORD& moved) {
+        return ReadFile(Native(file), bytes + at, count, &moved, nullptr);
+    });
 }
 
 int WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done) {
-    done = 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    while (done < size) {
-        DWORD n = 0;
-        if (!WriteFile(Native(file), bytes + done, Chunk(size - done), &n, nullptr))
-            return LastCode();
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return 0;
+    return Transfer(TSysCall::Write, size, done, [&](std::size_t at, DWORD count, DWORD& moved) {
+        return WriteFile(Native(file), bytes + at, count, &moved, nullptr);
+    });
 }
 
 int FileSize(FileHandle file, std::uint64_t& size) {
@@ -208,7 +268,7 @@ int FileSize(FileHandle file, std::uint64_t& size) {
     if (!IsDisk(file))
         return 0;
     LARGE_INTEGER bytes;
-    if (!GetFileSizeEx(Native(file), &bytes))
+    if (!Sys(TSysCall::Status, FALSE, [&] { return GetFileSizeEx(Native(file), &bytes); }))
         return LastCode();
     size = static_cast<std::uint64_t>(bytes.QuadPart);
     return 0;
@@ -221,26 +281,60 @@ int BytesAfterPosition(FileHandle file, std::uint64_t& size) {
     if (code != 0 || total == 0)
         return code;
     LARGE_INTEGER position;
-    if (!SetFilePointerEx(Native(file), LARGE_INTEGER{}, &position, FILE_CURRENT))
+    if (!Sys(TSysCall::Seek, FALSE, [&] {
+            return SetFilePointerEx(Native(file), LARGE_INTEGER{}, &position, FILE_CURRENT);
+        }))
         return LastCode();
     if (static_cast<std::uint64_t>(position.QuadPart) < total)
         size = total - static_cast<std::uint64_t>(position.QuadPart);
     return 0;
 }
 
+int SetFileSize(FileHandle file, std::uint64_t size) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    const BOOL done = Sys(TSysCall::Truncate, FALSE, [&] {
+        return SetFileInformationByHandle(Native(file), FileEndOfFileInfo, &end, sizeof end);
+    });
+    return done ? 0 : LastCode();
+}
+
 int RemoveFile(const std::u16string& name) {
     std::wstring path;
     if (!ToPath(name, path))
-        return 3;
-    return DeleteFileW(path.c_str()) ? 0 : LastCode();
+        return ioPathNotFound;
+    // What the name is decides whether it goes, so a failure to tell stops
+    // the removal; a folder is no film file, and a read-only file stays.
+    const DWORD attributes = Attributes(TSysCall::Status, path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return LastCode();
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return ioAccessDenied;
+    return Sys(TSysCall::Remove, FALSE, [&] { return DeleteFileW(path.c_str()); }) ? 0
+                                                                                   : LastCode();
 }
 
-bool IsExistingFile(const std::u16string& name) {
+TEntry LookUp(const std::u16string& name) {
     std::wstring path;
     if (!ToPath(name, path))
-        return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        return TEntry::InvalidName;
+    if (path.empty())
+        return TEntry::Missing;
+    const DWORD attributes = Attributes(TSysCall::Lookup, path);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TEntry::Folder : TEntry::File;
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return TEntry::Missing;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+        return TEntry::InvalidName;
+    default:
+        return TEntry::Unknown;
+    }
 }
 
 } // namespace os

@@ -69,9 +69,7 @@ protected:
 };
 
 TEST_F(FileCommandsWindow, OpeningAFileShowsItsFilmsBelowTheFileHeader) {
-    const std::vector<TFilmRecord> films = {Film("Alpha", "Drama", "France", 1999, 95),
-                                            Film("Beta", "Comedy", "Italy", -5, 0),
-                                            Film("Gamma", "Western", "USA", 1966, 178)};
+    const std::vector<TFilmRecord> films = {kFilmA, kFilmB, kFilmC};
     const fs::path name = folder.Path() / "films.dat";
     WriteBytes(name, BytesOf(films));
     const int before = RecordsLoaded;

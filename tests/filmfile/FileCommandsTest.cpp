@@ -27,11 +27,6 @@ namespace {
 using TState = TFilmFile::TState;
 namespace fs = std::filesystem;
 
-const TFilmRecord kFilmA = Film("Alpha", "Drama", "France", 1999, 95);
-const TFilmRecord kFilmB = Film("Beta", "Comedy", "Italy", -5, 0);
-const TFilmRecord kFilmC = Film("Gamma", "Western", "USA", 1966, 178);
-const TFilmRecord kFilmD = Film("Delta", "Noir", "UK", 1949, 104);
-const TFilmRecord kFilmE = Film("Epsilon", "Horror", "Japan", 2002, 88);
 const TFilmRecord kZero{};
 
 const std::vector<std::u16string> kStartHeader = {u"Название фильма", u"Жанр", u"Страна",
@@ -455,7 +450,9 @@ TEST_F(FileCommandsTest, LoadingStopsBeforeTheCountOfFilmsWouldOverflow) {
     EXPECT_EQ(recordsLoaded, std::numeric_limits<std::int32_t>::max() - 1);
     EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZero));
     EXPECT_EQ(grid.RowCount(), 2);
-    EXPECT_EQ(filmFile.State(), O);
+    // A load that stopped part of the way takes no write after it.
+    EXPECT_EQ(filmFile.State(), C);
+    EXPECT_EQ(filmFile.Name(), named.u16string());
 }
 
 using TStream = TRedirectedStream::TStream;

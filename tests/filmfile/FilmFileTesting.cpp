@@ -30,6 +30,12 @@ TFilmRecord Film(const std::string& title, const std::string& genre, const std::
     return film;
 }
 
+const TFilmRecord kFilmA = Film("Alpha", "Drama", "France", 1999, 95);
+const TFilmRecord kFilmB = Film("Beta", "Comedy", "Italy", -5, 0);
+const TFilmRecord kFilmC = Film("Gamma", "Western", "USA", 1966, 178);
+const TFilmRecord kFilmD = Film("Delta", "Noir", "UK", 1949, 104);
+const TFilmRecord kFilmE = Film("Epsilon", "Horror", "Japan", 2002, 88);
+
 TBytes BytesOf(const TFilmRecord& record) {
     return TBytes(record.Bytes(), record.Bytes() + FilmRecordSize);
 }

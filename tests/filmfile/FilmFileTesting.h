@@ -15,6 +15,9 @@ using TBytes = std::vector<std::uint8_t>;
 TFilmRecord Film(const std::string& title, const std::string& genre, const std::string& country,
                  std::int32_t year, std::int32_t duration);
 
+// Five films to fill test files with, each with junk after its texts.
+extern const TFilmRecord kFilmA, kFilmB, kFilmC, kFilmD, kFilmE;
+
 TBytes BytesOf(const std::vector<TFilmRecord>& records);
 TBytes BytesOf(const TFilmRecord& record);
 

@@ -31,9 +31,6 @@ constexpr int kDeleteWhileOpen = ERROR_SHARING_VIOLATION;
 constexpr int kDeleteWhileOpen = 0;
 #endif
 
-const TFilmRecord kFilmA = Film("Alpha", "Drama", "France", 1999, 95);
-const TFilmRecord kFilmB = Film("Beta", "Comedy", "Italy", -5, 0);
-const TFilmRecord kFilmC = Film("Gamma", "Western", "USA", 1966, 178);
 
 class FilmFileTest : public testing::Test {
 protected:

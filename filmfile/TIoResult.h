@@ -1,0 +1,33 @@
+#pragma once
+
+// The I/O result codes of the film file: the numbers the user reads in a
+// failure message ("I/O error 102."), shared by both operating-system
+// halves, the message table and the tests. The first group are the ones the
+// messages name; the rest are the system's own numbers for failures those
+// have no word for, the same on every platform.
+enum TIoResult : int {
+    ioOk = 0,
+
+    ioFileNotFound = 2,
+    ioPathNotFound = 3, // a missing folder, or a name that is no valid name
+    ioTooManyOpenFiles = 4,
+    ioAccessDenied = 5, // also a read-only file, a folder, and writing to a file not open
+    ioReadBeyondEnd = 100,
+    ioDiskFull = 101,
+    ioNotAssigned = 102,
+    ioNotOpenForInput = 103,
+    ioInvalidNumericInput = 106,
+
+    ioInvalidHandle = 6,
+    ioNotEnoughMemory = 8,
+    ioGeneralFailure = 31,
+    ioLockViolation = 33,
+    ioNetworkFailure = 59,
+    ioInvalidParameter = 87,
+    ioBrokenPipe = 109,
+    ioDeviceFailure = 1117,
+};
+
+// Writing to a handle that is not open refuses access, as the file rules
+// have it, rather than saying "not open".
+inline constexpr TIoResult ioNotOpenForOutput = ioAccessDenied;

@@ -1,0 +1,287 @@
+// Every system call the file commands make, failed in every way in turn,
+// over whole sequences of commands: the user sees either the right result
+// or the fault's own code, and no film file ever holds bytes that the same
+// commands without the fault would not have left there.
+
+#include "filmfile/EInOutError.h"
+#include "filmfile/FileCommands.h"
+#include "filmfile/TIoResult.h"
+#include "table/FilmTable.h"
+#include "table/TStringGrid.h"
+
+#include "FilmFileTesting.h"
+#include "TInjectedFaults.h"
+#include "TRedirectedStream.h"
+#include "TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using os::TSysCall;
+using os::TSysFault;
+
+enum class TCommand { Create, Open, Write, Delete };
+
+struct TStep {
+    TCommand command;
+    const char* leaf; // the name typed, in the test's folder; "" is the empty name
+};
+
+struct TSequence {
+    const char* name;
+    std::vector<TStep> steps;
+    bool standardStreams; // the empty name's output and input are files of the folder
+};
+
+const TSequence kSequences[] = {
+    {"NewFile",
+     {{TCommand::Create, "new.dat"},
+      {TCommand::Open, "films.dat"},
+      {TCommand::Write, ""},
+      {TCommand::Delete, "films.dat"}},
+     false},
+    {"ExistingFile",
+     {{TCommand::Create, "old.dat"},
+      {TCommand::Open, "films.dat"},
+      {TCommand::Write, ""},
+      {TCommand::Delete, "old.dat"}},
+     false},
+    {"EmptyName", {{TCommand::Create, ""}, {TCommand::Write, ""}, {TCommand::Open, ""}}, true},
+};
+
+// The film files the sequences touch; standard output is "out.dat" and
+// standard input "films.dat".
+const char* const kLeaves[] = {"films.dat", "old.dat", "new.dat", "out.dat"};
+
+using TSnapshot = std::map<std::string, std::optional<TBytes>>;
+
+TSnapshot Snapshot(const TTempFolder& folder) {
+    TSnapshot snapshot;
+    for (const char* leaf : kLeaves) {
+        const fs::path path = folder.Path() / leaf;
+        snapshot[leaf] = fs::exists(path) ? std::optional<TBytes>(ReadBytes(path)) : std::nullopt;
+    }
+    return snapshot;
+}
+
+// Descriptors or handles the process holds: a failure must not leave one
+// behind.
+long OpenHandles() {
+#ifdef _WIN32
+    DWORD count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &count) ? static_cast<long>(count) : -1;
+#else
+    std::error_code error;
+    long count = 0;
+    for (fs::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error))
+        ++count;
+    return error ? -1 : count;
+#endif
+}
+
+struct TRun {
+    std::vector<int> codes;          // per step: 0, or the code it failed with
+    std::vector<TSnapshot> snapshots; // the folder before the first step and after each
+    std::vector<std::vector<std::u16string>> rows;
+    std::string otherFailure; // anything thrown that is not a film-file failure
+    std::map<TSysCall, int> calls;
+    bool faultsFired = false;
+    int nextCommandCode = -1; // the command after the faults are gone
+    std::size_t nextCommandBytes = 0;
+    long leakedHandles = 0;
+};
+
+int RunStep(const TFilmSession& session, TStringGrid& grid, const TTempFolder& folder,
+            const TStep& step) {
+    const std::u16string name = *step.leaf ? folder.Name(step.leaf) : std::u16string();
+    try {
+        switch (step.command) {
+        case TCommand::Create:
+            CreateFilmFile(session, name);
+            break;
+        case TCommand::Open:
+            OpenAndLoadFilmFile(session, grid, name);
+            break;
+        case TCommand::Write:
+            WriteFilmBufferAndClose(session);
+            break;
+        case TCommand::Delete:
+            DeleteFilmFile(session, name);
+            break;
+        }
+    } catch (const EInOutError& error) {
+        return error.ErrorCode();
+    }
+    return ioOk;
+}
+
+constexpr TSysCall kCalls[] = {TSysCall::Open,  TSysCall::Status, TSysCall::Truncate,
+                               TSysCall::Read,  TSysCall::Write,  TSysCall::Seek,
+                               TSysCall::Close, TSysCall::Remove, TSysCall::Lookup};
+
+TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::TAt>& faults) {
+    TRun run;
+    const long handlesBefore = OpenHandles();
+    {
+        TTempFolder folder;
+        WriteBytes(folder.Path() / "films.dat", BytesOf({kFilmA, kFilmB, kFilmC}));
+        WriteBytes(folder.Path() / "old.dat", BytesOf({kFilmD, kFilmE}));
+        WriteBytes(folder.Path() / "out.dat", {});
+        std::optional<TRedirectedStream> output, input;
+        if (sequence.standardStreams) {
+            output.emplace(TRedirectedStream::TStream::Output, folder.Path() / "out.dat");
+            input.emplace(TRedirectedStream::TStream::Input, folder.Path() / "films.dat");
+        }
+        TFilmFile file;
+        TFilmRecord buffer{};
+        std::int32_t loaded = 0;
+        const TFilmSession session{file, buffer, loaded};
+        TStringGrid grid;
+        SetUpFilmTable(grid);
+
+        run.snapshots.push_back(Snapshot(folder));
+        {
+            TInjectedFaults injected(faults);
+            try {
+                for (const TStep& step : sequence.steps) {
+                    run.codes.push_back(RunStep(session, grid, folder, step));
+                    run.snapshots.push_back(Snapshot(folder));
+                }
+            } catch (const std::exception& e) {
+                run.otherFailure = e.what();
+            }
+            for (TSysCall call : kCalls)
+                run.calls[call] = injected.Calls(call);
+            run.faultsFired = injected.AllFired();
+        }
+        for (int row = 0; row < grid.RowCount(); ++row)
+            run.rows.push_back(grid.Row(row));
+
+        run.nextCommandCode =
+            RunStep(session, grid, folder, {TCommand::Create, "next.dat"}) |
+            RunStep(session, grid, folder, {TCommand::Write, ""});
+        run.nextCommandBytes = ReadBytes(folder.Path() / "next.dat").size();
+    }
+    run.leakedHandles = OpenHandles() - handlesBefore;
+    return run;
+}
+
+const TSysFault kFaults[] = {TSysFault::Interrupted, TSysFault::Short,
+                             TSysFault::DeviceError, TSysFault::DiskFull,
+                             TSysFault::WouldBlock,  TSysFault::AccessDenied,
+                             TSysFault::TooManyFiles};
+
+std::string FaultName(TSysFault fault) {
+    switch (fault) {
+    case TSysFault::None:
+        return "None";
+    case TSysFault::Interrupted:
+        return "Interrupted";
+    case TSysFault::Short:
+        return "Short";
+    case TSysFault::DeviceError:
+        return "DeviceError";
+    case TSysFault::DiskFull:
+        return "DiskFull";
+    case TSysFault::WouldBlock:
+        return "WouldBlock";
+    case TSysFault::AccessDenied:
+        return "AccessDenied";
+    case TSysFault::TooManyFiles:
+        return "TooManyFiles";
+    }
+    return "?";
+}
+
+std::string CallName(TSysCall call) {
+    const char* const names[] = {"Open",  "Status", "Truncate", "Read",  "Write",
+                                 "Seek",  "Close",  "Remove",   "Lookup"};
+    return names[static_cast<int>(call)];
+}
+
+struct TCell {
+    const TSequence* sequence;
+    TSysFault fault;
+};
+
+void PrintTo(const TCell& cell, std::ostream* out) {
+    *out << cell.sequence->name << " with " << FaultName(cell.fault);
+}
+
+class FaultAtEveryCall : public testing::TestWithParam<TCell> {};
+
+TEST_P(FaultAtEveryCall, ShowsTheRightResultOrTheFaultAndKeepsTheFilesWhole) {
+    const TCell& cell = GetParam();
+    const TRun clean = RunSequence(*cell.sequence, {});
+    ASSERT_EQ(clean.otherFailure, "");
+    ASSERT_EQ(clean.codes, std::vector<int>(cell.sequence->steps.size(), ioOk));
+
+    const bool harmless = cell.fault == TSysFault::Interrupted || cell.fault == TSysFault::Short;
+    for (const auto& [call, calls] : clean.calls)
+        for (int nth = 1; nth <= calls; ++nth) {
+            SCOPED_TRACE("fault at " + CallName(call) + " call " + std::to_string(nth) + " of " +
+                         std::to_string(calls));
+            const TRun run = RunSequence(*cell.sequence, {{call, nth, cell.fault}});
+            ASSERT_EQ(run.otherFailure, "");
+            EXPECT_TRUE(run.faultsFired);
+            EXPECT_EQ(run.leakedHandles, 0);
+            EXPECT_EQ(run.nextCommandCode, ioOk);
+            EXPECT_EQ(run.nextCommandBytes, FilmRecordSize);
+
+            if (harmless) {
+                // Made again or finished by the layer: the user never knows.
+                EXPECT_EQ(run.codes, clean.codes);
+                EXPECT_EQ(run.snapshots, clean.snapshots);
+                EXPECT_EQ(run.rows, clean.rows);
+                continue;
+            }
+            // The first command that fails shows the fault; the ones after it
+            // may fail for what that left (a write with no file open, say).
+            for (int code : run.codes)
+                if (code != ioOk) {
+                    EXPECT_EQ(code, CodeOfFault(cell.fault));
+                    break;
+                }
+            // After every step, each file holds what it held at some point
+            // of the run without the fault: never a partial record, a record
+            // in the wrong place, or a file the commands never made.
+            for (std::size_t step = 0; step < run.snapshots.size(); ++step)
+                for (const char* leaf : kLeaves) {
+                    bool seen = false;
+                    for (std::size_t earlier = 0; earlier <= step; ++earlier)
+                        seen = seen ||
+                               run.snapshots[step].at(leaf) == clean.snapshots[earlier].at(leaf);
+                    EXPECT_TRUE(seen) << leaf << " after step " << step;
+                }
+        }
+}
+
+std::vector<TCell> AllCells() {
+    std::vector<TCell> cells;
+    for (const TSequence& sequence : kSequences)
+        for (TSysFault fault : kFaults)
+            cells.push_back({&sequence, fault});
+    return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(FilmFile, FaultAtEveryCall, testing::ValuesIn(AllCells()),
+                         [](const auto& info) {
+                             return std::string(info.param.sequence->name) + "_" +
+                                    FaultName(info.param.fault);
+                         });
+
+} // namespace

@@ -1,0 +1,301 @@
+// What the file commands do when the system fails them or is handed a name
+// or a file that is not what it seems: they never act on a file the user did
+// not name, never leave part of a record, and never take the process down.
+
+#include "filmfile/EInOutError.h"
+#include "filmfile/FileCommands.h"
+#include "filmfile/TIoResult.h"
+#include "filmfile/os/Os.h"
+#include "table/FilmTable.h"
+#include "table/TStringGrid.h"
+
+#include "FilmFileTesting.h"
+#include "TInjectedFaults.h"
+#include "TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using os::TSysCall;
+using os::TSysFault;
+using TState = TFilmFile::TState;
+
+struct TFailure {
+    int code = ioOk; // ioOk: the command did not fail
+    std::string message;
+};
+
+TFailure FailureOf(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EInOutError& error) {
+        return {error.ErrorCode(), error.what()};
+    }
+    return {};
+}
+
+// "earlier.dat" (A, B), loaded first so that it is the file bound before,
+// and "named.dat" (C, D, E), the file the user then names.
+class FileFaultsTest : public testing::Test {
+protected:
+    FileFaultsTest() {
+        SetUpFilmTable(grid);
+        WriteBytes(earlier, BytesOf({kFilmA, kFilmB}));
+        WriteBytes(named, BytesOf({kFilmC, kFilmD, kFilmE}));
+    }
+
+    void Create(const fs::path& name) { CreateFilmFile(session, name.u16string()); }
+    void Open(const fs::path& name) { OpenAndLoadFilmFile(session, grid, name.u16string()); }
+    void Write() { WriteFilmBufferAndClose(session); }
+    void Delete(const fs::path& name) { DeleteFilmFile(session, name.u16string()); }
+
+    void OpenEarlier() {
+        Open(earlier);
+        ASSERT_EQ(recordsLoaded, 2);
+    }
+
+    TTempFolder folder;
+    const fs::path earlier = folder.Path() / "earlier.dat";
+    const fs::path named = folder.Path() / "named.dat";
+
+    TFilmFile filmFile;
+    TFilmRecord filmBuffer{};
+    std::int32_t recordsLoaded = 0;
+    TFilmSession session{filmFile, filmBuffer, recordsLoaded};
+    TStringGrid grid;
+};
+
+// ---- The name typed is the file acted on ----
+
+class LookupFailure : public FileFaultsTest, public testing::WithParamInterface<TSysFault> {};
+
+TEST_P(LookupFailure, OpensTheNamedFileNotTheOneBoundBefore) {
+    OpenEarlier();
+    {
+        TInjectedFaults faults({{TSysCall::Lookup, 1, GetParam()}});
+        Open(named);
+    }
+    EXPECT_EQ(recordsLoaded, 5);
+    EXPECT_EQ(filmFile.Name(), named.u16string());
+    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kFilmE));
+}
+
+TEST_P(LookupFailure, DeletesTheNamedFileNotTheOneBoundBefore) {
+    OpenEarlier();
+    {
+        TInjectedFaults faults({{TSysCall::Lookup, 1, GetParam()}});
+        Delete(named);
+    }
+    EXPECT_FALSE(fs::exists(named));
+    EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FilmFile, LookupFailure,
+                         testing::Values(TSysFault::Interrupted, TSysFault::DeviceError,
+                                         TSysFault::AccessDenied, TSysFault::WouldBlock));
+
+// A name the system cannot take is refused as it is typed; nothing falls
+// back on the file bound before.
+TEST_F(FileFaultsTest, ANameLongerThanTheSystemTakesIsRefusedBeforeAnythingHappens) {
+    // 200 letters: within the handle's 259 characters, but 400 bytes on a
+    // system that names files in UTF-8, and so too long there for one entry.
+    std::u16string leaf(200, u'ж');
+#ifdef _WIN32
+    leaf.append(60, u'ж'); // Windows counts characters: 260 of them is too many
+#endif
+    const std::u16string name = (folder.Path() / fs::path(leaf)).u16string();
+    OpenEarlier();
+    const std::vector<std::function<void()>> commands = {
+        [&] { CreateFilmFile(session, name); },
+        [&] { OpenAndLoadFilmFile(session, grid, name); },
+        [&] { DeleteFilmFile(session, name); }};
+    for (const auto& command : commands) {
+        EXPECT_EQ(FailureOf(command).code, ioPathNotFound);
+        EXPECT_EQ(filmFile.Name(), earlier.u16string());
+        EXPECT_EQ(filmFile.State(), TState::Open);
+        EXPECT_EQ(recordsLoaded, 2);
+    }
+    EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB}));
+}
+
+#ifndef _WIN32
+TEST_F(FileFaultsTest, ANameWithALoneSurrogateIsRefusedNotTakenForMissing) {
+    const std::u16string name = folder.Name("films") + u'\xD800';
+    OpenEarlier();
+    EXPECT_EQ(FailureOf([&] { DeleteFilmFile(session, name); }).code, ioPathNotFound);
+    EXPECT_EQ(FailureOf([&] { OpenAndLoadFilmFile(session, grid, name); }).code, ioPathNotFound);
+    EXPECT_TRUE(fs::exists(earlier));
+    EXPECT_EQ(recordsLoaded, 2);
+}
+
+TEST_F(FileFaultsTest, ALoopOfLinksIsTheNamesOwnFailure) {
+    const fs::path loop = folder.Path() / "loop";
+    fs::create_symlink(loop, loop);
+    OpenEarlier();
+    const TFailure failure = FailureOf([&] { Open(loop); });
+    EXPECT_EQ(failure.code, ioPathNotFound);
+    EXPECT_EQ(failure.message, "Invalid file name - " + loop.string());
+    EXPECT_EQ(recordsLoaded, 2);
+    Delete(loop); // the link itself goes
+    EXPECT_TRUE(fs::exists(earlier));
+    EXPECT_FALSE(fs::is_symlink(loop));
+}
+#endif
+
+// ---- A failed load takes no write ----
+
+struct TLoadFailure {
+    const char* name;
+    std::vector<TInjectedFaults::TAt> faults;
+    int code;
+};
+
+class LoadFailure : public FileFaultsTest, public testing::WithParamInterface<TLoadFailure> {};
+
+TEST_P(LoadFailure, ClosesTheFileSoThatNoRecordIsWrittenOverOrPastTheEnd) {
+    const TLoadFailure& c = GetParam();
+    {
+        TInjectedFaults faults(c.faults);
+        EXPECT_EQ(FailureOf([&] { Open(named); }).code, c.code);
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(filmFile.State(), TState::Closed);
+    EXPECT_EQ(filmFile.Name(), named.u16string());
+    EXPECT_EQ(grid.Row(0)[1], u"жанр");
+    EXPECT_EQ(FailureOf([&] { Write(); }).code, ioAccessDenied);
+    EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilmFile, LoadFailure,
+    testing::Values(
+        TLoadFailure{"ReadFails", {{TSysCall::Read, 1, TSysFault::DeviceError}}, ioDeviceFailure},
+        // Opening asks once; the size asked before the first record fails.
+        TLoadFailure{"SizeFails", {{TSysCall::Status, 2, TSysFault::DeviceError}}, ioDeviceFailure},
+        // Part of a record, then a failure: the failure is what is shown.
+        TLoadFailure{"PartOfARecordThenAFailure",
+                     {{TSysCall::Read, 1, TSysFault::Short}, {TSysCall::Read, 2, TSysFault::DeviceError}},
+                     ioDeviceFailure}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileFaultsTest, AFileShortenedWhileLoadingTakesNoWriteAfterIt) {
+    // Another program cuts the file to one record just as it is first read.
+    bool cut = false;
+    os::SetFaultPlan([&](TSysCall call) {
+        if (call == TSysCall::Read && !cut) {
+            fs::resize_file(named, FilmRecordSize);
+            cut = true;
+        }
+        return TSysFault::None;
+    });
+    const TFailure failure = FailureOf([&] { Open(named); });
+    os::SetFaultPlan({});
+    EXPECT_EQ(failure.code, ioReadBeyondEnd);
+    EXPECT_EQ(recordsLoaded, 1);
+    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kFilmC));
+    EXPECT_EQ(FailureOf([&] { Write(); }).code, ioAccessDenied);
+    EXPECT_EQ(ReadBytes(named), BytesOf(kFilmC));
+}
+
+// ---- A write is a whole record or none ----
+
+TEST_F(FileFaultsTest, AWriteThatFailsPartOfTheWayCutsTheFileBack) {
+    Open(named);
+    {
+        TInjectedFaults faults(
+            {{TSysCall::Write, 1, TSysFault::Short}, {TSysCall::Write, 2, TSysFault::DiskFull}});
+        EXPECT_EQ(FailureOf([&] { Write(); }).code, ioDiskFull);
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
+    // The write failed, so closing was not tried; the next write is whole.
+    EXPECT_EQ(filmFile.State(), TState::Open);
+    Write();
+    EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE, kFilmE}));
+}
+
+TEST_F(FileFaultsTest, AWriteThatCannotLearnTheSizeWritesNothing) {
+    Create(named);
+    {
+        TInjectedFaults faults({{TSysCall::Status, 1, TSysFault::DeviceError}});
+        EXPECT_EQ(FailureOf([&] { Write(); }).code, ioDeviceFailure);
+    }
+    EXPECT_EQ(ReadBytes(named), TBytes{});
+}
+
+// ---- Deleting only what is a film file ----
+
+TEST_F(FileFaultsTest, ADeleteThatCannotTellWhatTheNameIsDeletesNothing) {
+    {
+        TInjectedFaults faults({{TSysCall::Status, 1, TSysFault::DeviceError}});
+        EXPECT_EQ(FailureOf([&] { Delete(named); }).code, ioDeviceFailure);
+    }
+    EXPECT_TRUE(fs::exists(named));
+}
+
+#ifndef _WIN32
+TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToDelete) {
+    const fs::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    std::vector<fs::path> entries = {fifo};
+    // A device node of the test's own, the same device as /dev/null, where
+    // the system lets us make one.
+    const fs::path device = folder.Path() / "device";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        entries.push_back(device);
+    for (const fs::path& entry : entries) {
+        EXPECT_EQ(FailureOf([&] { Delete(entry); }).code, ioAccessDenied) << entry;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(entry))) << entry;
+    }
+}
+
+TEST_F(FileFaultsTest, WritingToAPipeWithNoReaderFailsInsteadOfEndingTheProcess) {
+    os::StartUp();
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    CreateFilmFile(session, u"");
+    const TFailure failure = FailureOf([&] { Write(); });
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_EQ(failure.code, ioBrokenPipe);
+    EXPECT_EQ(failure.message, "I/O error 109");
+}
+#endif
+
+// ---- Memory ----
+
+TEST_F(FileFaultsTest, AFileTooLargeForMemoryIsRefusedBeforeAnyFilmIsLoaded) {
+    // Sparse: 2^31 records cost no disk, and would want hundreds of
+    // gigabytes of table.
+    const fs::path huge = folder.Path() / "huge.dat";
+    WriteBytes(huge, {});
+    fs::resize_file(huge, FilmRecordSize << 31);
+    try {
+        Open(huge);
+        ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Not enough memory to load 2147483648 films");
+    }
+    EXPECT_EQ(recordsLoaded, 0);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(filmFile.State(), TState::Closed);
+}
+
+} // namespace
