@@ -285,8 +285,10 @@ TEST_F(FileFaultsTest, AFileTooLargeForMemoryIsRefusedBeforeAnyFilmIsLoaded) {
     // Sparse: 2^31 records cost no disk, and would want hundreds of
     // gigabytes of table.
     const fs::path huge = folder.Path() / "huge.dat";
-    WriteBytes(huge, {});
-    fs::resize_file(huge, FilmRecordSize << 31);
+    os::FileHandle handle = os::NoFile;
+    ASSERT_EQ(os::CreateEmptyFile(huge.u16string(), handle), ioOk);
+    ASSERT_EQ(os::SetFileSize(handle, std::uint64_t{FilmRecordSize} << 31), ioOk);
+    ASSERT_EQ(os::CloseFile(handle), ioOk);
     try {
         Open(huge);
         ADD_FAILURE() << "loaded";
