@@ -11,8 +11,9 @@ run_packages=(cmake make g++ qt6-base-dev fonts-wine)
 # the AT-SPI bus from Debian's python3; xdotool types and focuses the window,
 # setxkbmap (x11-xkb-utils) gives the keyboard a Russian layout so that
 # Cyrillic is typed on real keys, and imagemagick's import takes a screenshot.
+# clang with its runtime builds the fuzzers (libFuzzer and the sanitizers).
 test_packages=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick
   g++-mingw-w64-x86-64-posix wine wine64
 )
@@ -65,6 +66,14 @@ case "${1:-}" in
     cmake --preset ci
     cmake --build --preset ci -j "$jobs"
     ctest --preset ci -j "$jobs"
+    # Every test again with AddressSanitizer, UndefinedBehaviorSanitizer and
+    # LeakSanitizer watching, then the fuzzers for a bounded time each.
+    cmake --preset sanitize
+    cmake --build --preset sanitize -j "$jobs"
+    ctest --preset sanitize -j "$jobs"
+    cmake --preset fuzz
+    cmake --build --preset fuzz -j "$jobs"
+    ctest --preset fuzz -j "$jobs"
     windows_tests
     ;;
   *)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <ostream>
 
 #include <stdexcept>
@@ -69,6 +70,13 @@ TEST(FailureDisplay, AFailingCommandStopsAndIsShownOnce) {
 
     form.RunCommand([&] { throw std::runtime_error("Second"); });
     EXPECT_EQ(sink.shown, (QStringList{"Fixed row count must be less than row count.", "Second."}));
+}
+
+TEST(FailureDisplay, RunningOutOfMemoryIsSaidInWordsNotInTheLibrarysName) {
+    FailureSink sink;
+    TForm1 form;
+    form.RunCommand([] { throw std::bad_alloc(); });
+    EXPECT_EQ(sink.shown, QStringList{"Out of memory."});
 }
 
 TEST(FailureDisplay, RealBoxHasTitleTextErrorIconAndOneOk) {

@@ -1,0 +1,90 @@
+// A film file of any contents opens, loads its whole records and nothing
+// else, and takes one whole record written after them: the bytes before it
+// never change and the file stays whole records from there on.
+
+#include "filmfile/FileCommands.h"
+#include "filmfile/FilmDecoding.h"
+#include "filmfile/TIoResult.h"
+#include "table/FilmTable.h"
+#include "table/TStringGrid.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TBytes = std::vector<std::uint8_t>;
+
+void Check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+// One file of the fuzzer's own, in a folder of its own, used over and over.
+const fs::path& FilmFilePath() {
+    static const fs::path path = [] {
+        const fs::path folder =
+            fs::temp_directory_path() / ("videoteka-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        return folder / "films.dat";
+    }();
+    return path;
+}
+
+TBytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 64 * FilmRecordSize)
+        return -1; // long files only repeat what short ones show
+    const fs::path& path = FilmFilePath();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+
+    TFilmFile file;
+    TFilmRecord buffer{};
+    std::int32_t loaded = 0;
+    const TFilmSession session{file, buffer, loaded};
+    TStringGrid grid;
+    SetUpFilmTable(grid);
+
+    OpenAndLoadFilmFile(session, grid, path.u16string());
+    const std::size_t records = size / FilmRecordSize;
+    Check(static_cast<std::size_t>(loaded) == records);
+    Check(grid.RowCount() == static_cast<int>(records) + 1 || (records == 0 && grid.RowCount() == 2));
+    Check(file.State() == TFilmFile::TState::Open);
+    static const TAnsiCodePage codePage(TAnsiCodePage::OwnLanguageCodePage);
+    if (records > 0) {
+        Check(std::memcmp(buffer.Bytes(), data + (records - 1) * FilmRecordSize,
+                          FilmRecordSize) == 0);
+        const TFilmTexts want = DecodeFilmRecord(buffer, TAnsiCodePage::System());
+        for (int col = 0; col < 5; ++col)
+            Check(grid.Cell(col, static_cast<int>(records)) == want[static_cast<std::size_t>(col)]);
+    }
+
+    WriteFilmBufferAndClose(session);
+    Check(file.State() == TFilmFile::TState::Closed);
+    const TBytes after = ReadAll(path);
+    const std::size_t end = (records + 1) * FilmRecordSize;
+    // The record lands after the last whole one, over any bytes that were
+    // no record; whatever was past it stays as it was.
+    Check(after.size() == std::max(size, end));
+    Check(std::memcmp(after.data(), data, records * FilmRecordSize) == 0);
+    Check(std::memcmp(after.data() + records * FilmRecordSize, buffer.Bytes(), FilmRecordSize) == 0);
+    return 0;
+}
