@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Sets up what Debian 12 lacks, builds, and then starts the program (run) or
-# runs every test (test). Run it from anywhere; it works in its own folder.
+# Sets up what Debian 12 lacks, builds, and then starts the program (run),
+# runs every test (test), or makes the Debian package and installs it
+# (package). Run it from anywhere; it works in its own folder.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
 # What the program needs to build and to look right: the window's font is
 # Tahoma, which Debian ships, with its Cyrillic, only as part of fonts-wine.
 run_packages=(cmake make g++ qt6-base-dev fonts-wine)
+# CPack finds the libraries the package depends on with dpkg-shlibdeps
+# (dpkg-dev), and the programs to look at with file.
+package_packages=(dpkg-dev file)
 # The end-to-end tests (tests/e2e) run the program on Xvfb and drive it over
 # the AT-SPI bus from Debian's python3; xdotool types and focuses the window,
 # setxkbmap (x11-xkb-utils) gives the keyboard a Russian layout so that
-# Cyrillic is typed on real keys, and imagemagick's import takes a screenshot.
-# clang with its runtime builds the fuzzers (libFuzzer and the sanitizers).
+# Cyrillic is typed on real keys, imagemagick's import takes a screenshot, and
+# xprop (x11-utils) reads the window's icon. The packaging tests validate the
+# menu entry and the AppStream data and make the package. clang with its
+# runtime builds the fuzzers (libFuzzer and the sanitizers).
 test_packages=(
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-  xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick
+  xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick x11-utils
+  desktop-file-utils appstream "${package_packages[@]}"
   g++-mingw-w64-x86-64-posix wine wine64
 )
 
@@ -29,6 +36,14 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# apt-get installs a package file with whatever it depends on; --reinstall
+# replaces an installed one of the same version with this build.
+install_package_file() {
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "$1"
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -61,6 +76,16 @@ case "${1:-}" in
     cmake --build --preset release -j "$jobs"
     exec build/release/app/videoteka
     ;;
+  package)
+    install_missing "${run_packages[@]}" "${package_packages[@]}"
+    cmake --preset release
+    cmake --build --preset release -j "$jobs"
+    rm -f build/package/videoteka_*.deb
+    cpack --preset deb
+    debs=(build/package/videoteka_*.deb)
+    install_package_file "$PWD/${debs[0]}"
+    echo "Installed: start it with videoteka or from the menu; apt-get remove videoteka removes it"
+    ;;
   test)
     install_missing "${run_packages[@]}" "${test_packages[@]}"
     cmake --preset ci
@@ -77,7 +102,7 @@ case "${1:-}" in
     windows_tests
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

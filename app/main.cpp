@@ -5,6 +5,8 @@
 #include "filmfile/os/Os.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     os::StartUp();
@@ -17,6 +19,15 @@ int main(int argc, char* argv[]) {
     QApplication application(qtArgc, argv);
     application.setApplicationName(TitleFromProgramFile(QCoreApplication::applicationFilePath()));
     ProvideDesignFontFamily();
+    // Every window without an icon of its own, message boxes too, shows the
+    // application's; the same picture is the menu entry's icon.
+    QIcon icon;
+    for (const QFileInfo& size : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(size.filePath());
+    application.setWindowIcon(icon);
+    // The name of the installed menu entry, by which a desktop matches the
+    // running program to its entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VIDEOTEKA_DESKTOP_ID));
 
     // A top-level Qt window has a taskbar button of its own, and the main
     // window is the only one, so the button already belongs to it.

@@ -318,6 +318,9 @@ class Desktop:
     def xdotool(self, *args):
         return self._run("xdotool", *args)
 
+    def xprop(self, *args):
+        return self._run("xprop", *args)
+
     def setxkbmap(self, layouts):
         self._run("setxkbmap", "-layout", layouts)
 

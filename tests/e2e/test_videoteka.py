@@ -507,6 +507,88 @@ class Shutdown(ProgramTest):
             self.assertEqual(file.read(), record, "the open file is left as it was")
 
 
+class DesktopIdentity(ProgramTest):
+    """What a desktop reads off the windows to show the icon and find the menu entry."""
+
+    ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+    # The menu entry as the package installs it.
+    DESKTOP_ENTRY = os.path.join(
+        os.path.dirname(os.path.abspath(__file__)),
+        "..",
+        "..",
+        "app",
+        "desktop",
+        "org.videoteka.Videoteka.desktop",
+    )
+
+    def icon_of(self, window_id):
+        """The window's _NET_WM_ICON: a list of (width, height, ARGB pixels)."""
+        # As numbers: width, height, then that many pixels, for each picture.
+        # xprop shows only the first part of a long property unless told more.
+        said = DESKTOP.xprop(
+            "-id", str(window_id), "-notype", "-len", "10000000", "-f", "_NET_WM_ICON", "32c",
+            "_NET_WM_ICON",
+        )
+        self.assertIn(" = ", said, "the window has an icon")
+        values = [int(v) for v in said.split(" = ", 1)[1].split(",")]
+        pictures = []
+        while values:
+            width, height = values[:2]
+            pictures.append((width, height, values[2 : 2 + width * height]))
+            values = values[2 + width * height :]
+        return pictures
+
+    def test_window_carries_the_icon_and_the_class_of_its_menu_entry(self):
+        pictures = self.icon_of(self.program.window_id)
+        self.assertEqual(
+            sorted((w, h) for w, h, _ in pictures),
+            [(s, s) for s in self.ICON_SIZES],
+            "one picture in each size the program has",
+        )
+        for size, _, pixels in pictures:
+            with self.subTest(size=size):
+                self.assertEqual(len(pixels), size * size)
+                # The program's own picture: a tile with rounded corners.
+                self.assertEqual(pixels[0] >> 24, 0, "the corner is transparent")
+                middle = pixels[size // 2 * size + size // 2]
+                self.assertEqual(middle >> 24, 0xFF, "the middle is opaque")
+
+        # Without a desktop file name on X11, a desktop goes by the window's
+        # class, which the menu entry names.
+        with open(self.DESKTOP_ENTRY, encoding="utf-8") as entry:
+            wm_class = [
+                line.split("=", 1)[1].strip()
+                for line in entry
+                if line.startswith("StartupWMClass=")
+            ]
+        self.assertEqual(wm_class, ["videoteka"], "the menu entry's window class")
+        self.assertEqual(
+            DESKTOP.xprop("-id", self.program.window_id, "-notype", "WM_CLASS"),
+            'WM_CLASS = "videoteka", "videoteka"',
+            "the window's instance and class",
+        )
+
+    def test_failure_box_shows_the_same_icon(self):
+        window_icon = self.icon_of(self.program.window_id)
+        self.type_into("Имя файла", "missing.dat")
+        self.press("Открыть файл")
+
+        def box_windows():
+            try:
+                return DESKTOP.xdotool(
+                    "search", "--onlyvisible", "--pid", str(self.program.process.pid),
+                    "--name", f"^{self.application_title}$",
+                ).split()
+            except RuntimeError:
+                return None  # not mapped yet
+
+        box_ids = wait_for(box_windows, "the failure box's X window")
+        self.assertEqual(len(box_ids), 1, "one window captioned as the box")
+        box_id = box_ids[0]
+        self.assertEqual(self.icon_of(box_id), window_icon, "the box's icon")
+        self.expect_failure_box("I/O error 102.")
+
+
 # -- relations between controls -------------------------------------------------
 
 
