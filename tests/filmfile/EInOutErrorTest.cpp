@@ -1,6 +1,7 @@
 #include "filmfile/EInOutError.h"
 #include "filmfile/IoCheck.h"
 #include "filmfile/TFilmFile.h"
+#include "filmfile/TIoResult.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,23 @@ TEST_P(InOutErrorMessages, FollowTheMessageTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, InOutErrorMessages,
-    testing::Values(MessageCase{2, "File not found"},
-                    MessageCase{3, "Invalid file name - C:\\films\\kino.dat"},
-                    MessageCase{4, "Too many open files"}, MessageCase{5, "File access denied"},
-                    MessageCase{100, "Read beyond end of file"}, MessageCase{101, "Disk full"},
-                    MessageCase{106, "Invalid numeric input"}, MessageCase{102, "I/O error 102"},
-                    MessageCase{103, "I/O error 103"}, MessageCase{32, "I/O error 32"},
-                    MessageCase{1117, "I/O error 1117"}),
+    testing::Values(MessageCase{ioFileNotFound, "File not found"},
+                    MessageCase{ioPathNotFound, "Invalid file name - C:\\films\\kino.dat"},
+                    MessageCase{ioTooManyOpenFiles, "Too many open files"}, MessageCase{ioAccessDenied, "File access denied"},
+                    MessageCase{ioReadBeyondEnd, "Read beyond end of file"}, MessageCase{ioDiskFull, "Disk full"},
+                    MessageCase{ioInvalidNumericInput, "Invalid numeric input"}, MessageCase{ioNotAssigned, "I/O error 102"},
+                    MessageCase{ioNotOpenForInput, "I/O error 103"}, MessageCase{32, "I/O error 32"},
+                    MessageCase{ioDeviceFailure, "I/O error 1117"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(InOutError, ShowsTheFileNameInUtf8) {
-    const EInOutError error(3, u"/фильмы/кино.dat");
+    const EInOutError error(ioPathNotFound, u"/фильмы/кино.dat");
     EXPECT_STREQ(error.what(), "Invalid file name - /фильмы/кино.dat");
 }
 
 TEST(InOutError, IsARuntimeError) {
     try {
-        throw EInOutError(2, u"");
+        throw EInOutError(ioFileNotFound, u"");
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
@@ -53,7 +54,7 @@ TEST(IoCheck, ThrowsTheFailureOfTheLastOperationAndResetsTheResult) {
         IoCheck(file);
         FAIL() << "IoCheck did not throw";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 103);
+        EXPECT_EQ(error.ErrorCode(), ioNotOpenForInput);
         EXPECT_STREQ(error.what(), "I/O error 103");
     }
     EXPECT_EQ(file.IoResult(), 0);

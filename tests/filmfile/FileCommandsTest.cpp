@@ -3,6 +3,7 @@
 #include "filmfile/EInOutError.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
+#include "filmfile/TIoResult.h"
 #include "table/TStringGrid.h"
 
 #include "FilmFileTesting.h"
@@ -13,6 +14,8 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,7 +30,6 @@ namespace {
 using TState = TFilmFile::TState;
 namespace fs = std::filesystem;
 
-const TFilmRecord kZero{};
 
 const std::vector<std::u16string> kStartHeader = {u"Название фильма", u"Жанр", u"Страна",
                                                   u"Год выпуска", u"Продолжительность(мин.)"};
@@ -37,20 +39,6 @@ const std::vector<std::u16string> kFileHeader = {u"Название фильма
 std::vector<std::u16string> Texts(const TFilmRecord& film) {
     const TFilmTexts texts = DecodeFilmRecord(film, TAnsiCodePage::System());
     return {texts.begin(), texts.end()};
-}
-
-struct TFailure {
-    int code = 0; // 0: the command did not fail
-    std::string message;
-};
-
-TFailure FailureOf(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const EInOutError& error) {
-        return {error.ErrorCode(), error.what()};
-    }
-    return {};
 }
 
 // The session, the grid as the window's start-up leaves it, and a folder
@@ -98,37 +86,29 @@ protected:
 // ---- Commands by state of FilmFile ----
 
 enum class TCommand { Create, Open, Write, Delete };
-enum class TBound { Nothing, Earlier, Named };
-enum class TEffect {
-    None,
-    CreatedNamed,
-    LoadedNamed,
-    LoadedEarlier,
-    WroteEarlier,
-    DeletedNamed,
-    DeletedEarlier
-};
+using TFilms = std::vector<TFilmRecord>;
 
+// One cell of the table of commands by state, with all it leaves: the
+// handle, both files, and the films loaded into the table.
 struct CommandCase {
     const char* name;
     TCommand command;
-    TState before;
+    TState before;   // of the handle, with "earlier.dat" bound unless Unassigned
     bool nameExists; // Edit6 holds "named.dat", or else "missing.dat"
     int wantCode;
     TState wantState;
-    TBound wantBound;
-    TEffect effect;
+    const char* wantBound; // the leaf of the name bound after, "" for none
+    std::optional<TFilms> wantEarlier; // the films in "earlier.dat" after; nullopt: gone
+    std::optional<TFilms> wantNamed;   // the same for "named.dat"
+    TFilms wantLoaded;                 // the films the table shows after
 };
 
-// Deleting the file the handle holds open: POSIX allows it; Windows does
-// not, as the file is open without delete sharing.
-#ifdef _WIN32
-constexpr int kDeleteOpenCode = ERROR_SHARING_VIOLATION;
-constexpr TEffect kDeleteOpenEffect = TEffect::None;
-#else
-constexpr int kDeleteOpenCode = 0;
-constexpr TEffect kDeleteOpenEffect = TEffect::DeletedEarlier;
-#endif
+void PrintTo(const CommandCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TFilms kEarlierFilms = {kFilmA, kFilmB};
+const TFilms kNamedFilms = {kFilmC, kFilmD, kFilmE};
 
 class CommandsByState : public FileCommandsTest, public testing::WithParamInterface<CommandCase> {};
 
@@ -160,111 +140,85 @@ TEST_P(CommandsByState, DoWhatTheirCellSays) {
 
     EXPECT_EQ(failure.code, c.wantCode) << failure.message;
     EXPECT_EQ(filmFile.State(), c.wantState);
-    switch (c.wantBound) {
-    case TBound::Nothing:
-        EXPECT_EQ(filmFile.Name(), u"");
-        break;
-    case TBound::Earlier:
-        EXPECT_EQ(filmFile.Name(), earlier.u16string());
-        break;
-    case TBound::Named:
-        EXPECT_EQ(filmFile.Name(), named.u16string());
-        break;
-    }
+    EXPECT_EQ(filmFile.Name(), *c.wantBound ? folder.Name(c.wantBound) : u"");
+    const auto films = [](const fs::path& file) {
+        return fs::exists(file) ? std::optional<TBytes>(ReadBytes(file)) : std::nullopt;
+    };
+    const auto bytes = [](const std::optional<TFilms>& want) {
+        return want ? std::optional<TBytes>(BytesOf(*want)) : std::nullopt;
+    };
+    EXPECT_EQ(films(earlier), bytes(c.wantEarlier));
+    EXPECT_EQ(films(named), bytes(c.wantNamed));
 
-    const TBytes earlierBytes = fs::exists(earlier) ? ReadBytes(earlier) : TBytes{};
-    const TBytes namedBytes = fs::exists(named) ? ReadBytes(named) : TBytes{};
-    const bool loads = c.effect == TEffect::LoadedNamed || c.effect == TEffect::LoadedEarlier;
-    if (!loads) {
+    if (c.wantLoaded.empty()) {
         ExpectGridAsAtStart();
+        EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZeroFilm));
         EXPECT_EQ(recordsLoaded, 0);
-        EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZero));
+        return;
     }
-    switch (c.effect) {
-    case TEffect::None:
-    case TEffect::LoadedNamed:
-    case TEffect::LoadedEarlier:
-        EXPECT_EQ(earlierBytes, BytesOf({kFilmA, kFilmB}));
-        EXPECT_EQ(namedBytes, BytesOf({kFilmC, kFilmD, kFilmE}));
-        break;
-    case TEffect::CreatedNamed:
-        EXPECT_TRUE(fs::exists(named));
-        EXPECT_EQ(namedBytes, TBytes{});
-        EXPECT_EQ(earlierBytes, BytesOf({kFilmA, kFilmB}));
-        break;
-    case TEffect::WroteEarlier:
-        // The handle stood at record 0, and the buffer was still all zero.
-        EXPECT_EQ(earlierBytes, BytesOf({kZero, kFilmB}));
-        break;
-    case TEffect::DeletedNamed:
-        EXPECT_FALSE(fs::exists(named));
-        EXPECT_TRUE(fs::exists(earlier));
-        break;
-    case TEffect::DeletedEarlier:
-        EXPECT_FALSE(fs::exists(earlier));
-        EXPECT_TRUE(fs::exists(named));
-        break;
-    }
-    if (c.effect == TEffect::LoadedNamed) {
-        EXPECT_EQ(grid.Row(0), kFileHeader);
-        ExpectRows(1, {kFilmC, kFilmD, kFilmE});
-        EXPECT_EQ(grid.RowCount(), 4);
-        EXPECT_EQ(recordsLoaded, 3);
-        EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kFilmE));
-        EXPECT_EQ(filmFile.Position(), 3u);
-    }
-    if (c.effect == TEffect::LoadedEarlier) {
-        EXPECT_EQ(grid.Row(0), kFileHeader);
-        ExpectRows(1, {kFilmA, kFilmB});
-        EXPECT_EQ(grid.RowCount(), 3);
-        EXPECT_EQ(recordsLoaded, 2);
-        EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kFilmB));
-        EXPECT_EQ(filmFile.Position(), 2u);
-    }
+    const int loaded = static_cast<int>(c.wantLoaded.size());
+    EXPECT_EQ(grid.Row(0), kFileHeader);
+    ExpectRows(1, c.wantLoaded);
+    EXPECT_EQ(grid.RowCount(), loaded + 1);
+    EXPECT_EQ(recordsLoaded, loaded);
+    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(c.wantLoaded.back()));
+    EXPECT_EQ(filmFile.Position(), static_cast<std::uint64_t>(loaded));
 }
 
 constexpr TState U = TState::Unassigned;
 constexpr TState C = TState::Closed;
 constexpr TState O = TState::Open;
 
+// Deleting the file the handle holds open: POSIX allows it; Windows does
+// not, as the file is open without delete sharing.
+#ifdef _WIN32
+constexpr int kDeleteOpenCode = ERROR_SHARING_VIOLATION;
+const std::optional<TFilms> kEarlierAfterDeleteOpen = kEarlierFilms;
+#else
+constexpr int kDeleteOpenCode = 0;
+const std::optional<TFilms> kEarlierAfterDeleteOpen = std::nullopt;
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, CommandsByState,
-    testing::Values(CommandCase{"CreateUnassigned", TCommand::Create, U, true, 0, O, TBound::Named,
-                                TEffect::CreatedNamed},
-                    CommandCase{"CreateClosed", TCommand::Create, C, true, 0, O, TBound::Named,
-                                TEffect::CreatedNamed},
-                    CommandCase{"CreateOpen", TCommand::Create, O, true, 0, O, TBound::Named,
-                                TEffect::CreatedNamed},
-                    CommandCase{"OpenExistingNameUnassigned", TCommand::Open, U, true, 0, O,
-                                TBound::Named, TEffect::LoadedNamed},
-                    CommandCase{"OpenExistingNameClosed", TCommand::Open, C, true, 0, O,
-                                TBound::Named, TEffect::LoadedNamed},
-                    CommandCase{"OpenExistingNameOpen", TCommand::Open, O, true, 0, O,
-                                TBound::Named, TEffect::LoadedNamed},
-                    CommandCase{"OpenMissingNameUnassigned", TCommand::Open, U, false, 102, U,
-                                TBound::Nothing, TEffect::None},
-                    CommandCase{"OpenMissingNameClosed", TCommand::Open, C, false, 0, O,
-                                TBound::Earlier, TEffect::LoadedEarlier},
-                    CommandCase{"OpenMissingNameOpen", TCommand::Open, O, false, 0, O,
-                                TBound::Earlier, TEffect::LoadedEarlier},
-                    CommandCase{"WriteUnassigned", TCommand::Write, U, true, 5, U, TBound::Nothing,
-                                TEffect::None},
-                    CommandCase{"WriteClosed", TCommand::Write, C, true, 5, C, TBound::Earlier,
-                                TEffect::None},
-                    CommandCase{"WriteOpen", TCommand::Write, O, true, 0, C, TBound::Earlier,
-                                TEffect::WroteEarlier},
-                    CommandCase{"DeleteExistingNameUnassigned", TCommand::Delete, U, true, 0, C,
-                                TBound::Named, TEffect::DeletedNamed},
-                    CommandCase{"DeleteExistingNameClosed", TCommand::Delete, C, true, 0, C,
-                                TBound::Named, TEffect::DeletedNamed},
-                    CommandCase{"DeleteExistingNameOpen", TCommand::Delete, O, true, 0, C,
-                                TBound::Named, TEffect::DeletedNamed},
-                    CommandCase{"DeleteMissingNameUnassigned", TCommand::Delete, U, false, 102, U,
-                                TBound::Nothing, TEffect::None},
-                    CommandCase{"DeleteMissingNameClosed", TCommand::Delete, C, false, 0, C,
-                                TBound::Earlier, TEffect::DeletedEarlier},
-                    CommandCase{"DeleteMissingNameOpen", TCommand::Delete, O, false,
-                                kDeleteOpenCode, O, TBound::Earlier, kDeleteOpenEffect}),
+    testing::Values(
+        CommandCase{"CreateUnassigned", TCommand::Create, U, true, 0, O, "named.dat",
+                    kEarlierFilms, TFilms{}, {}},
+        CommandCase{"CreateClosed", TCommand::Create, C, true, 0, O, "named.dat", kEarlierFilms,
+                    TFilms{}, {}},
+        CommandCase{"CreateOpen", TCommand::Create, O, true, 0, O, "named.dat", kEarlierFilms,
+                    TFilms{}, {}},
+        CommandCase{"OpenExistingNameUnassigned", TCommand::Open, U, true, 0, O, "named.dat",
+                    kEarlierFilms, kNamedFilms, kNamedFilms},
+        CommandCase{"OpenExistingNameClosed", TCommand::Open, C, true, 0, O, "named.dat",
+                    kEarlierFilms, kNamedFilms, kNamedFilms},
+        CommandCase{"OpenExistingNameOpen", TCommand::Open, O, true, 0, O, "named.dat",
+                    kEarlierFilms, kNamedFilms, kNamedFilms},
+        CommandCase{"OpenMissingNameUnassigned", TCommand::Open, U, false, ioNotAssigned, U, "",
+                    kEarlierFilms, kNamedFilms, {}},
+        CommandCase{"OpenMissingNameClosed", TCommand::Open, C, false, 0, O, "earlier.dat",
+                    kEarlierFilms, kNamedFilms, kEarlierFilms},
+        CommandCase{"OpenMissingNameOpen", TCommand::Open, O, false, 0, O, "earlier.dat",
+                    kEarlierFilms, kNamedFilms, kEarlierFilms},
+        CommandCase{"WriteUnassigned", TCommand::Write, U, true, ioNotOpenForOutput, U, "",
+                    kEarlierFilms, kNamedFilms, {}},
+        CommandCase{"WriteClosed", TCommand::Write, C, true, ioNotOpenForOutput, C, "earlier.dat",
+                    kEarlierFilms, kNamedFilms, {}},
+        // The handle stood at record 0, and the buffer was still all zero.
+        CommandCase{"WriteOpen", TCommand::Write, O, true, 0, C, "earlier.dat",
+                    TFilms{kZeroFilm, kFilmB}, kNamedFilms, {}},
+        CommandCase{"DeleteExistingNameUnassigned", TCommand::Delete, U, true, 0, C, "named.dat",
+                    kEarlierFilms, std::nullopt, {}},
+        CommandCase{"DeleteExistingNameClosed", TCommand::Delete, C, true, 0, C, "named.dat",
+                    kEarlierFilms, std::nullopt, {}},
+        CommandCase{"DeleteExistingNameOpen", TCommand::Delete, O, true, 0, C, "named.dat",
+                    kEarlierFilms, std::nullopt, {}},
+        CommandCase{"DeleteMissingNameUnassigned", TCommand::Delete, U, false, ioNotAssigned, U,
+                    "", kEarlierFilms, kNamedFilms, {}},
+        CommandCase{"DeleteMissingNameClosed", TCommand::Delete, C, false, 0, C, "earlier.dat",
+                    std::nullopt, kNamedFilms, {}},
+        CommandCase{"DeleteMissingNameOpen", TCommand::Delete, O, false, kDeleteOpenCode, O,
+                    "earlier.dat", kEarlierAfterDeleteOpen, kNamedFilms, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Sequences ----
@@ -287,7 +241,7 @@ TEST_F(FileCommandsTest, WritingRightAfterCreatingWritesOneZeroRecordAndClosesTh
     EXPECT_EQ(filmFile.State(), C);
 
     const TFailure again = FailureOf([&] { Write(); });
-    EXPECT_EQ(again.code, 5);
+    EXPECT_EQ(again.code, ioNotOpenForOutput);
     EXPECT_EQ(again.message, "File access denied");
     EXPECT_EQ(ReadBytes(films), TBytes(68, 0));
 }
@@ -332,7 +286,7 @@ TEST_F(FileCommandsTest, OpeningAnEmptyFileChangesOnlyTheHeaderAndTheWidths) {
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.Cell(0, 1), u"typed");
     EXPECT_EQ(recordsLoaded, 0);
-    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZero));
+    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZeroFilm));
     EXPECT_EQ(filmFile.State(), O);
 }
 
@@ -352,7 +306,7 @@ TEST_P(FileSizes, LoadOnlyTheWholeRecords) {
     EXPECT_EQ(recordsLoaded, loaded);
     EXPECT_EQ(grid.RowCount(), loaded == 0 ? 2 : loaded + 1);
     EXPECT_EQ(BytesOf(filmBuffer),
-              BytesOf(loaded == 0 ? kZero : written[static_cast<std::size_t>(loaded - 1)]));
+              BytesOf(loaded == 0 ? kZeroFilm : written[static_cast<std::size_t>(loaded - 1)]));
     EXPECT_EQ(filmFile.State(), O);
 }
 
@@ -384,14 +338,14 @@ TEST_F(FileCommandsTest, AMissingNameReloadsAndThenDeletesTheFileBoundBefore) {
 TEST_F(FileCommandsTest, AReadOnlyFileIsNeitherOpenedNorEmptied) {
     MakeReadOnly(named);
     const TFailure open = FailureOf([&] { Open(named); });
-    EXPECT_EQ(open.code, 5);
+    EXPECT_EQ(open.code, ioAccessDenied);
     EXPECT_EQ(open.message, "File access denied");
     ExpectGridAsAtStart();
     EXPECT_EQ(filmFile.State(), C);
     EXPECT_EQ(filmFile.Name(), named.u16string());
 
-    EXPECT_EQ(FailureOf([&] { Create(named); }).code, 5);
-    EXPECT_EQ(FailureOf([&] { Delete(named); }).code, 5);
+    EXPECT_EQ(FailureOf([&] { Create(named); }).code, ioAccessDenied);
+    EXPECT_EQ(FailureOf([&] { Delete(named); }).code, ioAccessDenied);
     EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
 }
 
@@ -404,7 +358,7 @@ TEST_F(FileCommandsTest, AWriteThatFailsLeavesTheFileOpen) {
     Open("/dev/full"); // a device: no records, nothing read
     EXPECT_EQ(recordsLoaded, 0);
     const TFailure failure = FailureOf([&] { Write(); });
-    EXPECT_EQ(failure.code, 101);
+    EXPECT_EQ(failure.code, ioDiskFull);
     EXPECT_EQ(failure.message, "Disk full");
     // Closing was never tried.
     EXPECT_EQ(filmFile.State(), O);
@@ -414,15 +368,14 @@ TEST_F(FileCommandsTest, AWriteThatFailsLeavesTheFileOpen) {
 TEST_F(FileCommandsTest, CreatingInAMissingFolderNamesTheFile) {
     const fs::path films = folder.Path() / "no such folder" / "films.dat";
     const TFailure failure = FailureOf([&] { Create(films); });
-    EXPECT_EQ(failure.code, 3);
+    EXPECT_EQ(failure.code, ioPathNotFound);
     EXPECT_EQ(failure.message, "Invalid file name - " + films.string());
     EXPECT_EQ(filmFile.State(), C);
     EXPECT_EQ(filmFile.Name(), films.u16string());
 }
 
 TEST_F(FileCommandsTest, AnOverLongNameIsRefusedBeforeAnythingHappens) {
-    const std::size_t used = (folder.Path() / "").u16string().size();
-    const fs::path tooLong = folder.Path() / std::string(TFilmFile::MaxNameLength + 1 - used, 'f');
+    const fs::path tooLong = OverLongName(folder.Path());
     ASSERT_EQ(tooLong.u16string().size(), TFilmFile::MaxNameLength + 1);
     Open(earlier);
 
@@ -430,7 +383,7 @@ TEST_F(FileCommandsTest, AnOverLongNameIsRefusedBeforeAnythingHappens) {
         [&] { Create(tooLong); }, [&] { Open(tooLong); }, [&] { Delete(tooLong); }};
     for (const auto& command : commands) {
         const TFailure failure = FailureOf(command);
-        EXPECT_EQ(failure.code, 3);
+        EXPECT_EQ(failure.code, ioPathNotFound);
         EXPECT_EQ(failure.message, "Invalid file name - " + tooLong.string());
         // The earlier file is still open where loading left it, and loaded once.
         EXPECT_EQ(filmFile.State(), O);
@@ -448,7 +401,7 @@ TEST_F(FileCommandsTest, LoadingStopsBeforeTheCountOfFilmsWouldOverflow) {
     // What came before the failing step stays done.
     EXPECT_EQ(grid.Row(0), kFileHeader);
     EXPECT_EQ(recordsLoaded, std::numeric_limits<std::int32_t>::max() - 1);
-    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZero));
+    EXPECT_EQ(BytesOf(filmBuffer), BytesOf(kZeroFilm));
     EXPECT_EQ(grid.RowCount(), 2);
     // A load that stopped part of the way takes no write after it.
     EXPECT_EQ(filmFile.State(), C);

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,20 +31,6 @@ namespace fs = std::filesystem;
 using os::TSysCall;
 using os::TSysFault;
 using TState = TFilmFile::TState;
-
-struct TFailure {
-    int code = ioOk; // ioOk: the command did not fail
-    std::string message;
-};
-
-TFailure FailureOf(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const EInOutError& error) {
-        return {error.ErrorCode(), error.what()};
-    }
-    return {};
-}
 
 // "earlier.dat" (A, B), loaded first so that it is the file bound before,
 // and "named.dat" (C, D, E), the file the user then names.

@@ -1,5 +1,8 @@
 #include "FilmFileTesting.h"
 
+#include "filmfile/EInOutError.h"
+#include "filmfile/TFilmFile.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -29,12 +32,6 @@ TFilmRecord Film(const std::string& title, const std::string& genre, const std::
     film.Duration.Set(duration);
     return film;
 }
-
-const TFilmRecord kFilmA = Film("Alpha", "Drama", "France", 1999, 95);
-const TFilmRecord kFilmB = Film("Beta", "Comedy", "Italy", -5, 0);
-const TFilmRecord kFilmC = Film("Gamma", "Western", "USA", 1966, 178);
-const TFilmRecord kFilmD = Film("Delta", "Noir", "UK", 1949, 104);
-const TFilmRecord kFilmE = Film("Epsilon", "Horror", "Japan", 2002, 88);
 
 TBytes BytesOf(const TFilmRecord& record) {
     return TBytes(record.Bytes(), record.Bytes() + FilmRecordSize);
@@ -81,4 +78,18 @@ void MakeReadOnly(const std::filesystem::path& file) {
     std::filesystem::permissions(file,
                                  perms::owner_write | perms::group_write | perms::others_write,
                                  std::filesystem::perm_options::remove);
+}
+
+TFailure FailureOf(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EInOutError& error) {
+        return {error.ErrorCode(), error.what()};
+    }
+    return {};
+}
+
+std::filesystem::path OverLongName(const std::filesystem::path& folder) {
+    const std::size_t used = (folder / "").u16string().size();
+    return folder / std::string(TFilmFile::MaxNameLength + 1 - used, 'f');
 }

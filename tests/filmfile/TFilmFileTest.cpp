@@ -1,4 +1,5 @@
 #include "filmfile/TFilmFile.h"
+#include "filmfile/TIoResult.h"
 
 #include "FilmFileTesting.h"
 #include "TRedirectedStream.h"
@@ -56,6 +57,34 @@ protected:
 
 enum class TOp { CreateEmpty, OpenExisting, ReadRecord, WriteRecord, AtEnd, Close, DeleteNamed };
 
+// Runs one operation of the handle; answers what AtEnd answered, if it ran.
+bool RunOp(TFilmFile& file, TOp op) {
+    TFilmRecord buffer;
+    switch (op) {
+    case TOp::CreateEmpty:
+        file.CreateEmpty();
+        break;
+    case TOp::OpenExisting:
+        file.OpenExisting();
+        break;
+    case TOp::ReadRecord:
+        file.ReadRecord(buffer);
+        break;
+    case TOp::WriteRecord:
+        file.WriteRecord(buffer);
+        break;
+    case TOp::AtEnd:
+        return file.AtEnd();
+    case TOp::Close:
+        file.CloseRecordFile();
+        break;
+    case TOp::DeleteNamed:
+        file.DeleteNamed();
+        break;
+    }
+    return false;
+}
+
 struct OpCase {
     const char* name;
     TOp op;
@@ -76,32 +105,10 @@ TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
     ASSERT_EQ(file.State(), c.before);
     ASSERT_EQ(file.IoResult(), 0);
 
-    TFilmRecord buffer;
-    bool atEnd = false;
-    switch (c.op) {
-    case TOp::CreateEmpty:
-        file.CreateEmpty();
-        break;
-    case TOp::OpenExisting:
-        file.OpenExisting();
-        break;
-    case TOp::ReadRecord:
-        file.ReadRecord(buffer);
-        break;
-    case TOp::WriteRecord:
-        file.WriteRecord(buffer);
-        break;
-    case TOp::AtEnd:
-        atEnd = file.AtEnd();
-        // A handle that is not open answers "at the end", so no loop reads on.
+    const bool atEnd = RunOp(file, c.op);
+    // A handle that is not open answers "at the end", so no loop reads on.
+    if (c.op == TOp::AtEnd) {
         EXPECT_EQ(atEnd, c.before != TState::Open);
-        break;
-    case TOp::Close:
-        file.CloseRecordFile();
-        break;
-    case TOp::DeleteNamed:
-        file.DeleteNamed();
-        break;
     }
 
     EXPECT_EQ(file.IoResult(), c.wantCode);
@@ -113,29 +120,29 @@ TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, OperationsByState,
     testing::Values(
-        OpCase{"CreateEmptyUnassigned", TOp::CreateEmpty, TState::Unassigned, 102,
+        OpCase{"CreateEmptyUnassigned", TOp::CreateEmpty, TState::Unassigned, ioNotAssigned,
                TState::Unassigned},
         OpCase{"CreateEmptyClosed", TOp::CreateEmpty, TState::Closed, 0, TState::Open},
         OpCase{"CreateEmptyOpen", TOp::CreateEmpty, TState::Open, 0, TState::Open},
-        OpCase{"OpenExistingUnassigned", TOp::OpenExisting, TState::Unassigned, 102,
+        OpCase{"OpenExistingUnassigned", TOp::OpenExisting, TState::Unassigned, ioNotAssigned,
                TState::Unassigned},
         OpCase{"OpenExistingClosed", TOp::OpenExisting, TState::Closed, 0, TState::Open},
         OpCase{"OpenExistingOpen", TOp::OpenExisting, TState::Open, 0, TState::Open},
-        OpCase{"ReadRecordUnassigned", TOp::ReadRecord, TState::Unassigned, 103,
+        OpCase{"ReadRecordUnassigned", TOp::ReadRecord, TState::Unassigned, ioNotOpenForInput,
                TState::Unassigned},
-        OpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, 103, TState::Closed},
+        OpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, ioNotOpenForInput, TState::Closed},
         OpCase{"ReadRecordOpen", TOp::ReadRecord, TState::Open, 0, TState::Open},
-        OpCase{"WriteRecordUnassigned", TOp::WriteRecord, TState::Unassigned, 5,
+        OpCase{"WriteRecordUnassigned", TOp::WriteRecord, TState::Unassigned, ioNotOpenForOutput,
                TState::Unassigned},
-        OpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, 5, TState::Closed},
+        OpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, ioNotOpenForOutput, TState::Closed},
         OpCase{"WriteRecordOpen", TOp::WriteRecord, TState::Open, 0, TState::Open},
-        OpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, 103, TState::Unassigned},
-        OpCase{"AtEndClosed", TOp::AtEnd, TState::Closed, 103, TState::Closed},
+        OpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, ioNotOpenForInput, TState::Unassigned},
+        OpCase{"AtEndClosed", TOp::AtEnd, TState::Closed, ioNotOpenForInput, TState::Closed},
         OpCase{"AtEndOpen", TOp::AtEnd, TState::Open, 0, TState::Open},
-        OpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, 103, TState::Unassigned},
-        OpCase{"CloseClosed", TOp::Close, TState::Closed, 103, TState::Closed},
+        OpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, ioNotOpenForInput, TState::Unassigned},
+        OpCase{"CloseClosed", TOp::Close, TState::Closed, ioNotOpenForInput, TState::Closed},
         OpCase{"CloseOpen", TOp::Close, TState::Open, 0, TState::Closed},
-        OpCase{"DeleteNamedUnassigned", TOp::DeleteNamed, TState::Unassigned, 102,
+        OpCase{"DeleteNamedUnassigned", TOp::DeleteNamed, TState::Unassigned, ioNotAssigned,
                TState::Unassigned},
         OpCase{"DeleteNamedClosed", TOp::DeleteNamed, TState::Closed, 0, TState::Closed},
         OpCase{"DeleteNamedOpen", TOp::DeleteNamed, TState::Open, kDeleteWhileOpen, TState::Open}),
@@ -144,8 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Reading, writing and the end ----
 
 TEST_F(FilmFileTest, ReadsTheRecordsInOrderUntilTheEnd) {
-    file.BindName(Make("films.dat", BytesOf({kFilmA, kFilmB, kFilmC})).u16string());
-    file.OpenExisting();
+    MakeAndOpen(BytesOf({kFilmA, kFilmB, kFilmC}));
 
     TFilmRecord buffer;
     for (const TFilmRecord& want : {kFilmA, kFilmB, kFilmC}) {
@@ -161,8 +167,7 @@ TEST_F(FilmFileTest, ReadsTheRecordsInOrderUntilTheEnd) {
 TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
     TBytes bytes = BytesOf({kFilmA, kFilmB});
     bytes.resize(150, 0x77);
-    file.BindName(Make("films.dat", bytes).u16string());
-    file.OpenExisting();
+    MakeAndOpen(bytes);
 
     TFilmRecord buffer;
     file.ReadRecord(buffer);
@@ -172,15 +177,14 @@ TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
 
     // Reading on anyway finds 14 bytes: the buffer keeps the last whole film.
     file.ReadRecord(buffer);
-    EXPECT_EQ(file.TakeIoResult(), 100);
+    EXPECT_EQ(file.TakeIoResult(), ioReadBeyondEnd);
     EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmB));
     EXPECT_EQ(file.Position(), 2u);
     EXPECT_EQ(file.State(), TState::Open);
 }
 
 TEST_F(FilmFileTest, AnEmptyFileIsAtItsEndAtOnce) {
-    file.BindName(Make("empty.dat", {}).u16string());
-    file.OpenExisting();
+    MakeAndOpen({});
     EXPECT_TRUE(file.AtEnd());
     EXPECT_EQ(file.IoResult(), 0);
 }
@@ -301,19 +305,7 @@ TEST_P(OperationFailures, GiveTheCodeForTheCause) {
     const FailureCase& c = GetParam();
     const fs::path name = c.prepare(folder.Path());
     file.BindName(name.u16string());
-    switch (c.op) {
-    case TOp::CreateEmpty:
-        file.CreateEmpty();
-        break;
-    case TOp::OpenExisting:
-        file.OpenExisting();
-        break;
-    case TOp::DeleteNamed:
-        file.DeleteNamed();
-        break;
-    default:
-        FAIL() << "not a case of this table";
-    }
+    RunOp(file, c.op);
     EXPECT_EQ(file.IoResult(), c.wantCode);
     EXPECT_EQ(file.State(), TState::Closed);
 }
@@ -337,29 +329,24 @@ fs::path ReadOnlyFile(const fs::path& folder) {
     MakeReadOnly(folder / "films.dat");
     return folder / "films.dat";
 }
-// 260 characters in all, one more than a name may have.
-fs::path OverLongName(const fs::path& folder) {
-    const std::size_t used = (folder / "").u16string().size();
-    return folder / std::string(TFilmFile::MaxNameLength + 1 - used, 'f');
-}
 
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, OperationFailures,
-    testing::Values(FailureCase{"OpenMissingFile", MissingFile, TOp::OpenExisting, 2},
-                    FailureCase{"OpenInMissingFolder", InMissingFolder, TOp::OpenExisting, 3},
-                    FailureCase{"OpenThroughAFile", ThroughAFile, TOp::OpenExisting, 3},
-                    FailureCase{"OpenFolder", AFolder, TOp::OpenExisting, 5},
-                    FailureCase{"OpenReadOnlyFile", ReadOnlyFile, TOp::OpenExisting, 5},
-                    FailureCase{"OpenOverLongName", OverLongName, TOp::OpenExisting, 3},
-                    FailureCase{"CreateInMissingFolder", InMissingFolder, TOp::CreateEmpty, 3},
-                    FailureCase{"CreateFolder", AFolder, TOp::CreateEmpty, 5},
-                    FailureCase{"CreateReadOnlyFile", ReadOnlyFile, TOp::CreateEmpty, 5},
-                    FailureCase{"CreateOverLongName", OverLongName, TOp::CreateEmpty, 3},
-                    FailureCase{"DeleteMissingFile", MissingFile, TOp::DeleteNamed, 2},
-                    FailureCase{"DeleteInMissingFolder", InMissingFolder, TOp::DeleteNamed, 3},
-                    FailureCase{"DeleteFolder", AFolder, TOp::DeleteNamed, 5},
-                    FailureCase{"DeleteReadOnlyFile", ReadOnlyFile, TOp::DeleteNamed, 5},
-                    FailureCase{"DeleteOverLongName", OverLongName, TOp::DeleteNamed, 3}),
+    testing::Values(FailureCase{"OpenMissingFile", MissingFile, TOp::OpenExisting, ioFileNotFound},
+                    FailureCase{"OpenInMissingFolder", InMissingFolder, TOp::OpenExisting, ioPathNotFound},
+                    FailureCase{"OpenThroughAFile", ThroughAFile, TOp::OpenExisting, ioPathNotFound},
+                    FailureCase{"OpenFolder", AFolder, TOp::OpenExisting, ioAccessDenied},
+                    FailureCase{"OpenReadOnlyFile", ReadOnlyFile, TOp::OpenExisting, ioAccessDenied},
+                    FailureCase{"OpenOverLongName", OverLongName, TOp::OpenExisting, ioPathNotFound},
+                    FailureCase{"CreateInMissingFolder", InMissingFolder, TOp::CreateEmpty, ioPathNotFound},
+                    FailureCase{"CreateFolder", AFolder, TOp::CreateEmpty, ioAccessDenied},
+                    FailureCase{"CreateReadOnlyFile", ReadOnlyFile, TOp::CreateEmpty, ioAccessDenied},
+                    FailureCase{"CreateOverLongName", OverLongName, TOp::CreateEmpty, ioPathNotFound},
+                    FailureCase{"DeleteMissingFile", MissingFile, TOp::DeleteNamed, ioFileNotFound},
+                    FailureCase{"DeleteInMissingFolder", InMissingFolder, TOp::DeleteNamed, ioPathNotFound},
+                    FailureCase{"DeleteFolder", AFolder, TOp::DeleteNamed, ioAccessDenied},
+                    FailureCase{"DeleteReadOnlyFile", ReadOnlyFile, TOp::DeleteNamed, ioAccessDenied},
+                    FailureCase{"DeleteOverLongName", OverLongName, TOp::DeleteNamed, ioPathNotFound}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilmFileTest, AReadOnlyFileIsNeitherEmptiedNorDeleted) {
@@ -374,7 +361,7 @@ TEST_F(FilmFileTest, AnOverLongNameTouchesNoFileButOneCharacterLessIsFine) {
     const fs::path tooLong = OverLongName(folder.Path());
     file.BindName(tooLong.u16string());
     file.CreateEmpty();
-    EXPECT_EQ(file.TakeIoResult(), 3);
+    EXPECT_EQ(file.TakeIoResult(), ioPathNotFound);
     EXPECT_FALSE(fs::exists(tooLong));
 
     fs::path longest = tooLong;
@@ -407,7 +394,7 @@ TEST_F(FilmFileTest, TooManyOpenFilesIsCode4) {
     const int code = file.TakeIoResult();
 
     setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(code, 4);
+    EXPECT_EQ(code, ioTooManyOpenFiles);
 #endif
 }
 
@@ -421,7 +408,7 @@ TEST_F(FilmFileTest, AFullDiskIsCode101) {
     file.OpenExisting();
     ASSERT_EQ(file.TakeIoResult(), 0);
     file.WriteRecord(kFilmA);
-    EXPECT_EQ(file.TakeIoResult(), 101);
+    EXPECT_EQ(file.TakeIoResult(), ioDiskFull);
     EXPECT_EQ(file.State(), TState::Open);
     EXPECT_EQ(file.Position(), 0u);
 #endif
@@ -484,9 +471,9 @@ TEST(FilmFileNames, ANameWithANulCharacterNamesNoFile) {
     TFilmFile file;
     file.BindName(name);
     file.OpenExisting();
-    EXPECT_EQ(file.TakeIoResult(), 3);
+    EXPECT_EQ(file.TakeIoResult(), ioPathNotFound);
     file.DeleteNamed();
-    EXPECT_EQ(file.TakeIoResult(), 3);
+    EXPECT_EQ(file.TakeIoResult(), ioPathNotFound);
     EXPECT_TRUE(fs::exists(folder.Path() / "a"));
 }
 
