@@ -21,6 +21,9 @@ void SetUpFilmTable(TStringGrid& grid) {
     grid.SetRowCount(2);
     WriteFilmHeader(grid, u"Жанр");
     SetFilmColumnWidths(grid);
+    // Again: nothing since the first setting changes the count, so this
+    // does nothing today; it makes sure the fixed row below is set on a
+    // table of exactly two rows even if a step above ever grows it.
     grid.SetRowCount(2);
     grid.SetFixedRows(1);
     grid.SetOptions(grid.Options().With(TGridOption::goRowSelect));
@@ -47,14 +50,12 @@ void DeleteCurrentRow(TStringGrid& grid) {
 }
 
 void WriteChosenTitle(TStringGrid& grid, int itemIndex) {
-    // The list shows item 1 as "Любовь-Морьковь 3"; the table has always been
-    // given this spelling of it.
-    if (itemIndex == 0)
-        grid.SetCell(ColTitle, 1, u"Время ведьм");
-    if (itemIndex == 1)
-        grid.SetCell(ColTitle, 2, u"Любовь-Морковь3");
-    if (itemIndex == 2)
-        grid.SetCell(ColTitle, 3, u"Амэрикен бой");
-    if (itemIndex == 3)
-        grid.SetCell(ColTitle, 4, u"Греческая смаковница");
+    // Each title has a row of its own, its item's index plus one, whatever
+    // the count of rows. The list shows item 1 as "Любовь-Морьковь 3"; the
+    // table has always been given this spelling of it.
+    static constexpr std::u16string_view kTableTitles[] = {
+        u"Время ведьм", u"Любовь-Морковь3", u"Амэрикен бой", u"Греческая смаковница"};
+    for (int item = 0; item < 4; ++item)
+        if (itemIndex == item)
+            grid.SetCell(ColTitle, item + 1, kTableTitles[item]);
 }

@@ -41,8 +41,10 @@ std::vector<std::u16string> Texts(const TFilmRecord& film) {
     return {texts.begin(), texts.end()};
 }
 
-// The session, the grid as the window's start-up leaves it, and a folder
-// with two film files: "earlier.dat" (A, B) and "named.dat" (C, D, E).
+// The session, a grid with the start-up header over one empty row, and a
+// folder with two film files: "earlier.dat" (A, B) and "named.dat" (C, D,
+// E). The grid keeps the default column widths, unlike the window's, so that
+// a test sees whether loading set the film table's own.
 class FileCommandsTest : public testing::Test {
 protected:
     FileCommandsTest() {
