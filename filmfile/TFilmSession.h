@@ -20,3 +20,13 @@ struct TFilmSession {
 
 // FilmFile, FilmBuffer and RecordsLoaded.
 TFilmSession ProcessFilmSession();
+
+// State of its own for a session apart from the process's: a second window,
+// a test, a fuzzer, a benchmark.
+struct TFilmSessionState {
+    TFilmFile FilmFile;
+    TFilmRecord FilmBuffer{};
+    std::int32_t RecordsLoaded = 0;
+
+    TFilmSession Session() { return {FilmFile, FilmBuffer, RecordsLoaded}; }
+};

@@ -141,8 +141,7 @@ int ErrnoFor(TSysFault fault) {
 
 // The system call, unless a test's fault plan has it fail: every call below
 // goes through here, so that a test can make any of them fail.
-template <typename Call>
-auto Sys(TSysCall kind, Call call) -> decltype(call()) {
+template <typename Call> auto Sys(TSysCall kind, Call call) -> decltype(call()) {
     if (const int error = ErrnoFor(PlannedFault(kind))) {
         errno = error;
         return static_cast<decltype(call())>(-1);
@@ -151,8 +150,7 @@ auto Sys(TSysCall kind, Call call) -> decltype(call()) {
 }
 
 // The same, made again for as long as a signal interrupts it.
-template <typename Call>
-auto Retried(TSysCall kind, Call call) -> decltype(call()) {
+template <typename Call> auto Retried(TSysCall kind, Call call) -> decltype(call()) {
     for (;;) {
         const auto result = Sys(kind, call);
         if (!(result == -1 && errno == EINTR))
@@ -420,8 +418,8 @@ int BytesAfterPosition(FileHandle file, std::uint64_t& size) {
         return code;
     if (!S_ISREG(st.st_mode))
         return 0;
-    const off_t position = Retried(
-        TSysCall::Seek, [&] { return ::lseek(static_cast<int>(file), 0, SEEK_CUR); });
+    const off_t position =
+        Retried(TSysCall::Seek, [&] { return ::lseek(static_cast<int>(file), 0, SEEK_CUR); });
     if (position < 0)
         return CodeFor(errno);
     if (position < st.st_size)

@@ -103,8 +103,7 @@ DWORD ErrorFor(TSysFault fault) {
 // The system call, unless a test's fault plan has it fail with `failed`:
 // every call below goes through here, so that a test can make any of them
 // fail.
-template <typename Result, typename Call>
-Result Sys(TSysCall kind, Result failed, Call call) {
+template <typename Result, typename Call> Result Sys(TSysCall kind, Result failed, Call call) {
     if (const DWORD error = ErrorFor(PlannedFault(kind))) {
         SetLastError(error);
         return failed;
@@ -310,8 +309,7 @@ int RemoveFile(const std::u16string& name) {
         return LastCode();
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return ioAccessDenied;
-    return Sys(TSysCall::Remove, FALSE, [&] { return DeleteFileW(path.c_str()); }) ? 0
-                                                                                   : LastCode();
+    return Sys(TSysCall::Remove, FALSE, [&] { return DeleteFileW(path.c_str()); }) ? 0 : LastCode();
 }
 
 TEntry LookUp(const std::u16string& name) {

@@ -27,10 +27,14 @@ INSTANTIATE_TEST_SUITE_P(
     FilmFile, InOutErrorMessages,
     testing::Values(MessageCase{ioFileNotFound, "File not found"},
                     MessageCase{ioPathNotFound, "Invalid file name - C:\\films\\kino.dat"},
-                    MessageCase{ioTooManyOpenFiles, "Too many open files"}, MessageCase{ioAccessDenied, "File access denied"},
-                    MessageCase{ioReadBeyondEnd, "Read beyond end of file"}, MessageCase{ioDiskFull, "Disk full"},
-                    MessageCase{ioInvalidNumericInput, "Invalid numeric input"}, MessageCase{ioNotAssigned, "I/O error 102"},
-                    MessageCase{ioNotOpenForInput, "I/O error 103"}, MessageCase{32, "I/O error 32"},
+                    MessageCase{ioTooManyOpenFiles, "Too many open files"},
+                    MessageCase{ioAccessDenied, "File access denied"},
+                    MessageCase{ioReadBeyondEnd, "Read beyond end of file"},
+                    MessageCase{ioDiskFull, "Disk full"},
+                    MessageCase{ioInvalidNumericInput, "Invalid numeric input"},
+                    MessageCase{ioNotAssigned, "I/O error 102"},
+                    MessageCase{ioNotOpenForInput, "I/O error 103"},
+                    MessageCase{32, "I/O error 32"},
                     MessageCase{ioDeviceFailure, "I/O error 1117"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 

@@ -5,6 +5,7 @@
 
 #include "filmfile/EInOutError.h"
 #include "filmfile/FileCommands.h"
+#include "filmfile/TFilmSession.h"
 #include "filmfile/TIoResult.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
@@ -17,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ long OpenHandles() {
 }
 
 struct TRun {
-    std::vector<int> codes;          // per step: 0, or the code it failed with
+    std::vector<int> codes;           // per step: 0, or the code it failed with
     std::vector<TSnapshot> snapshots; // the folder before the first step and after each
     std::vector<std::vector<std::u16string>> rows;
     std::string otherFailure; // anything thrown that is not a film-file failure
@@ -146,10 +147,8 @@ TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::T
             output.emplace(TRedirectedStream::TStream::Output, folder.Path() / "out.dat");
             input.emplace(TRedirectedStream::TStream::Input, folder.Path() / "films.dat");
         }
-        TFilmFile file;
-        TFilmRecord buffer{};
-        std::int32_t loaded = 0;
-        const TFilmSession session{file, buffer, loaded};
+        TFilmSessionState state;
+        const TFilmSession session = state.Session();
         TStringGrid grid;
         SetUpFilmTable(grid);
 
@@ -171,18 +170,16 @@ TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::T
         for (int row = 0; row < grid.RowCount(); ++row)
             run.rows.push_back(grid.Row(row));
 
-        run.nextCommandCode =
-            RunStep(session, grid, folder, {TCommand::Create, "next.dat"}) |
-            RunStep(session, grid, folder, {TCommand::Write, ""});
+        run.nextCommandCode = RunStep(session, grid, folder, {TCommand::Create, "next.dat"}) |
+                              RunStep(session, grid, folder, {TCommand::Write, ""});
         run.nextCommandBytes = ReadBytes(folder.Path() / "next.dat").size();
     }
     run.leakedHandles = OpenHandles() - handlesBefore;
     return run;
 }
 
-const TSysFault kFaults[] = {TSysFault::Interrupted, TSysFault::Short,
-                             TSysFault::DeviceError, TSysFault::DiskFull,
-                             TSysFault::WouldBlock,  TSysFault::AccessDenied,
+const TSysFault kFaults[] = {TSysFault::Interrupted, TSysFault::Short,      TSysFault::DeviceError,
+                             TSysFault::DiskFull,    TSysFault::WouldBlock, TSysFault::AccessDenied,
                              TSysFault::TooManyFiles};
 
 std::string FaultName(TSysFault fault) {
@@ -208,8 +205,8 @@ std::string FaultName(TSysFault fault) {
 }
 
 std::string CallName(TSysCall call) {
-    const char* const names[] = {"Open",  "Status", "Truncate", "Read",  "Write",
-                                 "Seek",  "Close",  "Remove",   "Lookup"};
+    const char* const names[] = {"Open", "Status", "Truncate", "Read",  "Write",
+                                 "Seek", "Close",  "Remove",   "Lookup"};
     return names[static_cast<int>(call)];
 }
 

@@ -6,6 +6,7 @@
 #include "filmfile/TIoResult.h"
 #include "table/TStringGrid.h"
 
+#include "FileCommandsFixture.h"
 #include "FilmFileTesting.h"
 #include "TRedirectedStream.h"
 #include "TTempFolder.h"
@@ -30,61 +31,6 @@ namespace {
 using TState = TFilmFile::TState;
 namespace fs = std::filesystem;
 
-
-const std::vector<std::u16string> kStartHeader = {u"Название фильма", u"Жанр", u"Страна",
-                                                  u"Год выпуска", u"Продолжительность(мин.)"};
-const std::vector<std::u16string> kFileHeader = {u"Название фильма", u"жанр", u"Страна",
-                                                 u"Год выпуска", u"Продолжительность(мин.)"};
-
-std::vector<std::u16string> Texts(const TFilmRecord& film) {
-    const TFilmTexts texts = DecodeFilmRecord(film, TAnsiCodePage::System());
-    return {texts.begin(), texts.end()};
-}
-
-// The session, a grid with the start-up header over one empty row, and a
-// folder with two film files: "earlier.dat" (A, B) and "named.dat" (C, D,
-// E). The grid keeps the default column widths, unlike the window's, so that
-// a test sees whether loading set the film table's own.
-class FileCommandsTest : public testing::Test {
-protected:
-    FileCommandsTest() {
-        grid.SetFixedCols(0);
-        grid.SetRowCount(2);
-        for (int col = 0; col < 5; ++col)
-            grid.SetCell(col, 0, kStartHeader[static_cast<std::size_t>(col)]);
-        WriteBytes(earlier, BytesOf({kFilmA, kFilmB}));
-        WriteBytes(named, BytesOf({kFilmC, kFilmD, kFilmE}));
-    }
-
-    void Create(const fs::path& name) { CreateFilmFile(session, name.u16string()); }
-    void Open(const fs::path& name) { OpenAndLoadFilmFile(session, grid, name.u16string()); }
-    void Write() { WriteFilmBufferAndClose(session); }
-    void Delete(const fs::path& name) { DeleteFilmFile(session, name.u16string()); }
-
-    void ExpectRows(int first, const std::vector<TFilmRecord>& films) {
-        for (std::size_t i = 0; i < films.size(); ++i)
-            EXPECT_EQ(grid.Row(first + static_cast<int>(i)), Texts(films[i]))
-                << "row " << first + i;
-    }
-    void ExpectGridAsAtStart() {
-        EXPECT_EQ(grid.RowCount(), 2);
-        EXPECT_EQ(grid.Row(0), kStartHeader);
-        EXPECT_EQ(grid.Row(1), std::vector<std::u16string>(5));
-        EXPECT_EQ(grid.ColWidth(1), TStringGrid::DefaultColWidth);
-    }
-
-    TTempFolder folder;
-    const fs::path earlier = folder.Path() / "earlier.dat";
-    const fs::path named = folder.Path() / "named.dat";
-    const fs::path missing = folder.Path() / "missing.dat";
-
-    TFilmFile filmFile;
-    TFilmRecord filmBuffer{};
-    std::int32_t recordsLoaded = 0;
-    TFilmSession session{filmFile, filmBuffer, recordsLoaded};
-    TStringGrid grid;
-};
-
 // ---- Commands by state of FilmFile ----
 
 enum class TCommand { Create, Open, Write, Delete };
@@ -99,7 +45,7 @@ struct CommandCase {
     bool nameExists; // Edit6 holds "named.dat", or else "missing.dat"
     int wantCode;
     TState wantState;
-    const char* wantBound; // the leaf of the name bound after, "" for none
+    const char* wantBound;             // the leaf of the name bound after, "" for none
     std::optional<TFilms> wantEarlier; // the films in "earlier.dat" after; nullopt: gone
     std::optional<TFilms> wantNamed;   // the same for "named.dat"
     TFilms wantLoaded;                 // the films the table shows after
@@ -183,44 +129,147 @@ const std::optional<TFilms> kEarlierAfterDeleteOpen = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, CommandsByState,
-    testing::Values(
-        CommandCase{"CreateUnassigned", TCommand::Create, U, true, 0, O, "named.dat",
-                    kEarlierFilms, TFilms{}, {}},
-        CommandCase{"CreateClosed", TCommand::Create, C, true, 0, O, "named.dat", kEarlierFilms,
-                    TFilms{}, {}},
-        CommandCase{"CreateOpen", TCommand::Create, O, true, 0, O, "named.dat", kEarlierFilms,
-                    TFilms{}, {}},
-        CommandCase{"OpenExistingNameUnassigned", TCommand::Open, U, true, 0, O, "named.dat",
-                    kEarlierFilms, kNamedFilms, kNamedFilms},
-        CommandCase{"OpenExistingNameClosed", TCommand::Open, C, true, 0, O, "named.dat",
-                    kEarlierFilms, kNamedFilms, kNamedFilms},
-        CommandCase{"OpenExistingNameOpen", TCommand::Open, O, true, 0, O, "named.dat",
-                    kEarlierFilms, kNamedFilms, kNamedFilms},
-        CommandCase{"OpenMissingNameUnassigned", TCommand::Open, U, false, ioNotAssigned, U, "",
-                    kEarlierFilms, kNamedFilms, {}},
-        CommandCase{"OpenMissingNameClosed", TCommand::Open, C, false, 0, O, "earlier.dat",
-                    kEarlierFilms, kNamedFilms, kEarlierFilms},
-        CommandCase{"OpenMissingNameOpen", TCommand::Open, O, false, 0, O, "earlier.dat",
-                    kEarlierFilms, kNamedFilms, kEarlierFilms},
-        CommandCase{"WriteUnassigned", TCommand::Write, U, true, ioNotOpenForOutput, U, "",
-                    kEarlierFilms, kNamedFilms, {}},
-        CommandCase{"WriteClosed", TCommand::Write, C, true, ioNotOpenForOutput, C, "earlier.dat",
-                    kEarlierFilms, kNamedFilms, {}},
-        // The handle stood at record 0, and the buffer was still all zero.
-        CommandCase{"WriteOpen", TCommand::Write, O, true, 0, C, "earlier.dat",
-                    TFilms{kZeroFilm, kFilmB}, kNamedFilms, {}},
-        CommandCase{"DeleteExistingNameUnassigned", TCommand::Delete, U, true, 0, C, "named.dat",
-                    kEarlierFilms, std::nullopt, {}},
-        CommandCase{"DeleteExistingNameClosed", TCommand::Delete, C, true, 0, C, "named.dat",
-                    kEarlierFilms, std::nullopt, {}},
-        CommandCase{"DeleteExistingNameOpen", TCommand::Delete, O, true, 0, C, "named.dat",
-                    kEarlierFilms, std::nullopt, {}},
-        CommandCase{"DeleteMissingNameUnassigned", TCommand::Delete, U, false, ioNotAssigned, U,
-                    "", kEarlierFilms, kNamedFilms, {}},
-        CommandCase{"DeleteMissingNameClosed", TCommand::Delete, C, false, 0, C, "earlier.dat",
-                    std::nullopt, kNamedFilms, {}},
-        CommandCase{"DeleteMissingNameOpen", TCommand::Delete, O, false, kDeleteOpenCode, O,
-                    "earlier.dat", kEarlierAfterDeleteOpen, kNamedFilms, {}}),
+    testing::Values(CommandCase{"CreateUnassigned",
+                                TCommand::Create,
+                                U,
+                                true,
+                                0,
+                                O,
+                                "named.dat",
+                                kEarlierFilms,
+                                TFilms{},
+                                {}},
+                    CommandCase{"CreateClosed",
+                                TCommand::Create,
+                                C,
+                                true,
+                                0,
+                                O,
+                                "named.dat",
+                                kEarlierFilms,
+                                TFilms{},
+                                {}},
+                    CommandCase{"CreateOpen",
+                                TCommand::Create,
+                                O,
+                                true,
+                                0,
+                                O,
+                                "named.dat",
+                                kEarlierFilms,
+                                TFilms{},
+                                {}},
+                    CommandCase{"OpenExistingNameUnassigned", TCommand::Open, U, true, 0, O,
+                                "named.dat", kEarlierFilms, kNamedFilms, kNamedFilms},
+                    CommandCase{"OpenExistingNameClosed", TCommand::Open, C, true, 0, O,
+                                "named.dat", kEarlierFilms, kNamedFilms, kNamedFilms},
+                    CommandCase{"OpenExistingNameOpen", TCommand::Open, O, true, 0, O, "named.dat",
+                                kEarlierFilms, kNamedFilms, kNamedFilms},
+                    CommandCase{"OpenMissingNameUnassigned",
+                                TCommand::Open,
+                                U,
+                                false,
+                                ioNotAssigned,
+                                U,
+                                "",
+                                kEarlierFilms,
+                                kNamedFilms,
+                                {}},
+                    CommandCase{"OpenMissingNameClosed", TCommand::Open, C, false, 0, O,
+                                "earlier.dat", kEarlierFilms, kNamedFilms, kEarlierFilms},
+                    CommandCase{"OpenMissingNameOpen", TCommand::Open, O, false, 0, O,
+                                "earlier.dat", kEarlierFilms, kNamedFilms, kEarlierFilms},
+                    CommandCase{"WriteUnassigned",
+                                TCommand::Write,
+                                U,
+                                true,
+                                ioNotOpenForOutput,
+                                U,
+                                "",
+                                kEarlierFilms,
+                                kNamedFilms,
+                                {}},
+                    CommandCase{"WriteClosed",
+                                TCommand::Write,
+                                C,
+                                true,
+                                ioNotOpenForOutput,
+                                C,
+                                "earlier.dat",
+                                kEarlierFilms,
+                                kNamedFilms,
+                                {}},
+                    // The handle stood at record 0, and the buffer was still all zero.
+                    CommandCase{"WriteOpen",
+                                TCommand::Write,
+                                O,
+                                true,
+                                0,
+                                C,
+                                "earlier.dat",
+                                TFilms{kZeroFilm, kFilmB},
+                                kNamedFilms,
+                                {}},
+                    CommandCase{"DeleteExistingNameUnassigned",
+                                TCommand::Delete,
+                                U,
+                                true,
+                                0,
+                                C,
+                                "named.dat",
+                                kEarlierFilms,
+                                std::nullopt,
+                                {}},
+                    CommandCase{"DeleteExistingNameClosed",
+                                TCommand::Delete,
+                                C,
+                                true,
+                                0,
+                                C,
+                                "named.dat",
+                                kEarlierFilms,
+                                std::nullopt,
+                                {}},
+                    CommandCase{"DeleteExistingNameOpen",
+                                TCommand::Delete,
+                                O,
+                                true,
+                                0,
+                                C,
+                                "named.dat",
+                                kEarlierFilms,
+                                std::nullopt,
+                                {}},
+                    CommandCase{"DeleteMissingNameUnassigned",
+                                TCommand::Delete,
+                                U,
+                                false,
+                                ioNotAssigned,
+                                U,
+                                "",
+                                kEarlierFilms,
+                                kNamedFilms,
+                                {}},
+                    CommandCase{"DeleteMissingNameClosed",
+                                TCommand::Delete,
+                                C,
+                                false,
+                                0,
+                                C,
+                                "earlier.dat",
+                                std::nullopt,
+                                kNamedFilms,
+                                {}},
+                    CommandCase{"DeleteMissingNameOpen",
+                                TCommand::Delete,
+                                O,
+                                false,
+                                kDeleteOpenCode,
+                                O,
+                                "earlier.dat",
+                                kEarlierAfterDeleteOpen,
+                                kNamedFilms,
+                                {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Sequences ----

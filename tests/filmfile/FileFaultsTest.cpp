@@ -9,6 +9,7 @@
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
+#include "FileCommandsFixture.h"
 #include "FilmFileTesting.h"
 #include "TInjectedFaults.h"
 #include "TTempFolder.h"
@@ -32,35 +33,14 @@ using os::TSysCall;
 using os::TSysFault;
 using TState = TFilmFile::TState;
 
-// "earlier.dat" (A, B), loaded first so that it is the file bound before,
-// and "named.dat" (C, D, E), the file the user then names.
-class FileFaultsTest : public testing::Test {
+// Loading "earlier.dat" first makes it the file bound before the one the
+// user then names.
+class FileFaultsTest : public FileCommandsTest {
 protected:
-    FileFaultsTest() {
-        SetUpFilmTable(grid);
-        WriteBytes(earlier, BytesOf({kFilmA, kFilmB}));
-        WriteBytes(named, BytesOf({kFilmC, kFilmD, kFilmE}));
-    }
-
-    void Create(const fs::path& name) { CreateFilmFile(session, name.u16string()); }
-    void Open(const fs::path& name) { OpenAndLoadFilmFile(session, grid, name.u16string()); }
-    void Write() { WriteFilmBufferAndClose(session); }
-    void Delete(const fs::path& name) { DeleteFilmFile(session, name.u16string()); }
-
     void OpenEarlier() {
         Open(earlier);
         ASSERT_EQ(recordsLoaded, 2);
     }
-
-    TTempFolder folder;
-    const fs::path earlier = folder.Path() / "earlier.dat";
-    const fs::path named = folder.Path() / "named.dat";
-
-    TFilmFile filmFile;
-    TFilmRecord filmBuffer{};
-    std::int32_t recordsLoaded = 0;
-    TFilmSession session{filmFile, filmBuffer, recordsLoaded};
-    TStringGrid grid;
 };
 
 // ---- The name typed is the file acted on ----
@@ -104,8 +84,7 @@ TEST_F(FileFaultsTest, ANameLongerThanTheSystemTakesIsRefusedBeforeAnythingHappe
     const std::u16string name = (folder.Path() / fs::path(leaf)).u16string();
     OpenEarlier();
     const std::vector<std::function<void()>> commands = {
-        [&] { CreateFilmFile(session, name); },
-        [&] { OpenAndLoadFilmFile(session, grid, name); },
+        [&] { CreateFilmFile(session, name); }, [&] { OpenAndLoadFilmFile(session, grid, name); },
         [&] { DeleteFilmFile(session, name); }};
     for (const auto& command : commands) {
         EXPECT_EQ(FailureOf(command).code, ioPathNotFound);
@@ -171,9 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Opening asks once; the size asked before the first record fails.
         TLoadFailure{"SizeFails", {{TSysCall::Status, 2, TSysFault::DeviceError}}, ioDeviceFailure},
         // Part of a record, then a failure: the failure is what is shown.
-        TLoadFailure{"PartOfARecordThenAFailure",
-                     {{TSysCall::Read, 1, TSysFault::Short}, {TSysCall::Read, 2, TSysFault::DeviceError}},
-                     ioDeviceFailure}),
+        TLoadFailure{
+            "PartOfARecordThenAFailure",
+            {{TSysCall::Read, 1, TSysFault::Short}, {TSysCall::Read, 2, TSysFault::DeviceError}},
+            ioDeviceFailure}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileFaultsTest, AFileShortenedWhileLoadingTakesNoWriteAfterIt) {

@@ -32,7 +32,6 @@ constexpr int kDeleteWhileOpen = ERROR_SHARING_VIOLATION;
 constexpr int kDeleteWhileOpen = 0;
 #endif
 
-
 class FilmFileTest : public testing::Test {
 protected:
     fs::path Make(const std::string& leaf, const TBytes& bytes) {
@@ -130,16 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
         OpCase{"OpenExistingOpen", TOp::OpenExisting, TState::Open, 0, TState::Open},
         OpCase{"ReadRecordUnassigned", TOp::ReadRecord, TState::Unassigned, ioNotOpenForInput,
                TState::Unassigned},
-        OpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, ioNotOpenForInput, TState::Closed},
+        OpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, ioNotOpenForInput,
+               TState::Closed},
         OpCase{"ReadRecordOpen", TOp::ReadRecord, TState::Open, 0, TState::Open},
         OpCase{"WriteRecordUnassigned", TOp::WriteRecord, TState::Unassigned, ioNotOpenForOutput,
                TState::Unassigned},
-        OpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, ioNotOpenForOutput, TState::Closed},
+        OpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, ioNotOpenForOutput,
+               TState::Closed},
         OpCase{"WriteRecordOpen", TOp::WriteRecord, TState::Open, 0, TState::Open},
-        OpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, ioNotOpenForInput, TState::Unassigned},
+        OpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, ioNotOpenForInput,
+               TState::Unassigned},
         OpCase{"AtEndClosed", TOp::AtEnd, TState::Closed, ioNotOpenForInput, TState::Closed},
         OpCase{"AtEndOpen", TOp::AtEnd, TState::Open, 0, TState::Open},
-        OpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, ioNotOpenForInput, TState::Unassigned},
+        OpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, ioNotOpenForInput,
+               TState::Unassigned},
         OpCase{"CloseClosed", TOp::Close, TState::Closed, ioNotOpenForInput, TState::Closed},
         OpCase{"CloseOpen", TOp::Close, TState::Open, 0, TState::Closed},
         OpCase{"DeleteNamedUnassigned", TOp::DeleteNamed, TState::Unassigned, ioNotAssigned,
@@ -332,21 +335,22 @@ fs::path ReadOnlyFile(const fs::path& folder) {
 
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, OperationFailures,
-    testing::Values(FailureCase{"OpenMissingFile", MissingFile, TOp::OpenExisting, ioFileNotFound},
-                    FailureCase{"OpenInMissingFolder", InMissingFolder, TOp::OpenExisting, ioPathNotFound},
-                    FailureCase{"OpenThroughAFile", ThroughAFile, TOp::OpenExisting, ioPathNotFound},
-                    FailureCase{"OpenFolder", AFolder, TOp::OpenExisting, ioAccessDenied},
-                    FailureCase{"OpenReadOnlyFile", ReadOnlyFile, TOp::OpenExisting, ioAccessDenied},
-                    FailureCase{"OpenOverLongName", OverLongName, TOp::OpenExisting, ioPathNotFound},
-                    FailureCase{"CreateInMissingFolder", InMissingFolder, TOp::CreateEmpty, ioPathNotFound},
-                    FailureCase{"CreateFolder", AFolder, TOp::CreateEmpty, ioAccessDenied},
-                    FailureCase{"CreateReadOnlyFile", ReadOnlyFile, TOp::CreateEmpty, ioAccessDenied},
-                    FailureCase{"CreateOverLongName", OverLongName, TOp::CreateEmpty, ioPathNotFound},
-                    FailureCase{"DeleteMissingFile", MissingFile, TOp::DeleteNamed, ioFileNotFound},
-                    FailureCase{"DeleteInMissingFolder", InMissingFolder, TOp::DeleteNamed, ioPathNotFound},
-                    FailureCase{"DeleteFolder", AFolder, TOp::DeleteNamed, ioAccessDenied},
-                    FailureCase{"DeleteReadOnlyFile", ReadOnlyFile, TOp::DeleteNamed, ioAccessDenied},
-                    FailureCase{"DeleteOverLongName", OverLongName, TOp::DeleteNamed, ioPathNotFound}),
+    testing::Values(
+        FailureCase{"OpenMissingFile", MissingFile, TOp::OpenExisting, ioFileNotFound},
+        FailureCase{"OpenInMissingFolder", InMissingFolder, TOp::OpenExisting, ioPathNotFound},
+        FailureCase{"OpenThroughAFile", ThroughAFile, TOp::OpenExisting, ioPathNotFound},
+        FailureCase{"OpenFolder", AFolder, TOp::OpenExisting, ioAccessDenied},
+        FailureCase{"OpenReadOnlyFile", ReadOnlyFile, TOp::OpenExisting, ioAccessDenied},
+        FailureCase{"OpenOverLongName", OverLongName, TOp::OpenExisting, ioPathNotFound},
+        FailureCase{"CreateInMissingFolder", InMissingFolder, TOp::CreateEmpty, ioPathNotFound},
+        FailureCase{"CreateFolder", AFolder, TOp::CreateEmpty, ioAccessDenied},
+        FailureCase{"CreateReadOnlyFile", ReadOnlyFile, TOp::CreateEmpty, ioAccessDenied},
+        FailureCase{"CreateOverLongName", OverLongName, TOp::CreateEmpty, ioPathNotFound},
+        FailureCase{"DeleteMissingFile", MissingFile, TOp::DeleteNamed, ioFileNotFound},
+        FailureCase{"DeleteInMissingFolder", InMissingFolder, TOp::DeleteNamed, ioPathNotFound},
+        FailureCase{"DeleteFolder", AFolder, TOp::DeleteNamed, ioAccessDenied},
+        FailureCase{"DeleteReadOnlyFile", ReadOnlyFile, TOp::DeleteNamed, ioAccessDenied},
+        FailureCase{"DeleteOverLongName", OverLongName, TOp::DeleteNamed, ioPathNotFound}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilmFileTest, AReadOnlyFileIsNeitherEmptiedNorDeleted) {

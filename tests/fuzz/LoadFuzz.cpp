@@ -4,7 +4,7 @@
 
 #include "filmfile/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
-#include "filmfile/TIoResult.h"
+#include "filmfile/TFilmSession.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
@@ -56,22 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
 
-    TFilmFile file;
-    TFilmRecord buffer{};
-    std::int32_t loaded = 0;
-    const TFilmSession session{file, buffer, loaded};
+    TFilmSessionState state;
+    const TFilmFile& file = state.FilmFile;
+    const TFilmRecord& buffer = state.FilmBuffer;
+    const std::int32_t& loaded = state.RecordsLoaded;
+    const TFilmSession session = state.Session();
     TStringGrid grid;
     SetUpFilmTable(grid);
 
     OpenAndLoadFilmFile(session, grid, path.u16string());
     const std::size_t records = size / FilmRecordSize;
     Check(static_cast<std::size_t>(loaded) == records);
-    Check(grid.RowCount() == static_cast<int>(records) + 1 || (records == 0 && grid.RowCount() == 2));
+    Check(grid.RowCount() == static_cast<int>(records) + 1 ||
+          (records == 0 && grid.RowCount() == 2));
     Check(file.State() == TFilmFile::TState::Open);
     static const TAnsiCodePage codePage(TAnsiCodePage::OwnLanguageCodePage);
     if (records > 0) {
-        Check(std::memcmp(buffer.Bytes(), data + (records - 1) * FilmRecordSize,
-                          FilmRecordSize) == 0);
+        Check(std::memcmp(buffer.Bytes(), data + (records - 1) * FilmRecordSize, FilmRecordSize) ==
+              0);
         const TFilmTexts want = DecodeFilmRecord(buffer, TAnsiCodePage::System());
         for (int col = 0; col < 5; ++col)
             Check(grid.Cell(col, static_cast<int>(records)) == want[static_cast<std::size_t>(col)]);
@@ -85,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // no record; whatever was past it stays as it was.
     Check(after.size() == std::max(size, end));
     Check(std::memcmp(after.data(), data, records * FilmRecordSize) == 0);
-    Check(std::memcmp(after.data() + records * FilmRecordSize, buffer.Bytes(), FilmRecordSize) == 0);
+    Check(std::memcmp(after.data() + records * FilmRecordSize, buffer.Bytes(), FilmRecordSize) ==
+          0);
     return 0;
 }

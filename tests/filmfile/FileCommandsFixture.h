@@ -1,0 +1,73 @@
+#pragma once
+
+#include "filmfile/FileCommands.h"
+#include "filmfile/FilmDecoding.h"
+#include "filmfile/TAnsiCodePage.h"
+#include "filmfile/TFilmSession.h"
+#include "table/TStringGrid.h"
+
+#include "FilmFileTesting.h"
+#include "TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline const std::vector<std::u16string> kStartHeader = {
+    u"Название фильма", u"Жанр", u"Страна", u"Год выпуска", u"Продолжительность(мин.)"};
+inline const std::vector<std::u16string> kFileHeader = {u"Название фильма", u"жанр", u"Страна",
+                                                        u"Год выпуска", u"Продолжительность(мин.)"};
+
+inline std::vector<std::u16string> Texts(const TFilmRecord& film) {
+    const TFilmTexts texts = DecodeFilmRecord(film, TAnsiCodePage::System());
+    return {texts.begin(), texts.end()};
+}
+
+// The session, a grid with the start-up header over one empty row, and a
+// folder with two film files: "earlier.dat" (A, B) and "named.dat" (C, D,
+// E). The grid keeps the default column widths, unlike the window's, so that
+// a test sees whether loading set the film table's own.
+class FileCommandsTest : public testing::Test {
+protected:
+    FileCommandsTest() {
+        grid.SetFixedCols(0);
+        grid.SetRowCount(2);
+        for (int col = 0; col < 5; ++col)
+            grid.SetCell(col, 0, kStartHeader[static_cast<std::size_t>(col)]);
+        WriteBytes(earlier, BytesOf({kFilmA, kFilmB}));
+        WriteBytes(named, BytesOf({kFilmC, kFilmD, kFilmE}));
+    }
+
+    void Create(const std::filesystem::path& name) { CreateFilmFile(session, name.u16string()); }
+    void Open(const std::filesystem::path& name) {
+        OpenAndLoadFilmFile(session, grid, name.u16string());
+    }
+    void Write() { WriteFilmBufferAndClose(session); }
+    void Delete(const std::filesystem::path& name) { DeleteFilmFile(session, name.u16string()); }
+
+    void ExpectRows(int first, const std::vector<TFilmRecord>& films) {
+        for (std::size_t i = 0; i < films.size(); ++i)
+            EXPECT_EQ(grid.Row(first + static_cast<int>(i)), Texts(films[i]))
+                << "row " << first + i;
+    }
+    void ExpectGridAsAtStart() {
+        EXPECT_EQ(grid.RowCount(), 2);
+        EXPECT_EQ(grid.Row(0), kStartHeader);
+        EXPECT_EQ(grid.Row(1), std::vector<std::u16string>(5));
+        EXPECT_EQ(grid.ColWidth(1), TStringGrid::DefaultColWidth);
+    }
+
+    TTempFolder folder;
+    const std::filesystem::path earlier = folder.Path() / "earlier.dat";
+    const std::filesystem::path named = folder.Path() / "named.dat";
+    const std::filesystem::path missing = folder.Path() / "missing.dat";
+
+    TFilmSessionState state;
+    TFilmFile& filmFile = state.FilmFile;
+    TFilmRecord& filmBuffer = state.FilmBuffer;
+    std::int32_t& recordsLoaded = state.RecordsLoaded;
+    const TFilmSession session = state.Session();
+    TStringGrid grid;
+};
