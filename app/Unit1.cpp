@@ -1,12 +1,19 @@
 #include "app/Unit1.h"
 
+#include "app/AccessibleFactory.h"
 #include "app/DesignFonts.h"
 #include "app/FailureDisplay.h"
+#include "app/TCurrentItemFocus.h"
+#include "app/TEnterPressesButton.h"
 #include "filmfile/FileCommands.h"
 #include "table/FilmTable.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -14,6 +21,7 @@
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleFactory();
     setupUi(this);
     ApplyDesignFonts(*this);
     FitLabelsToText();
@@ -43,17 +51,22 @@ void TForm1::FitLabelsToText() {
 void TForm1::RunCommand(const std::function<void()>& command) {
     QString failure;
     bool failed = false;
-    try {
-        command();
-    } catch (const std::exception& e) {
-        failed = true;
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failed = true;
-        failure = QStringLiteral("Unexpected failure");
+    {
+        // A load of a big file takes seconds; the window must not look hung.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        try {
+            command();
+        } catch (const std::exception& e) {
+            failed = true;
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failed = true;
+            failure = QStringLiteral("Unexpected failure");
+        }
+        // Whatever the command changed before a failure stays, and is shown.
+        StringGrid1->Publish();
     }
-    // Whatever the command changed before a failure stays, and is shown.
-    StringGrid1->Publish();
     if (failed)
         ShowFailure(failure);
 }
@@ -71,6 +84,10 @@ void TForm1::ConnectHandlers() {
     ConnectClick(Button6, &TForm1::Button6Click);
     ConnectClick(Button7, &TForm1::Button7Click);
     ConnectClick(Button8, &TForm1::Button8Click);
+    auto* enterPresses = new TEnterPressesButton(this);
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        enterPresses->Watch(button);
+    TCurrentItemFocus::Watch(ComboBox1->view());
     // `activated` comes only from the user, also when the same title is
     // picked again; setting the index from the program stays silent.
     connect(ComboBox1, &QComboBox::activated, this,
