@@ -10,7 +10,8 @@ run_packages=(cmake make g++ qt6-base-dev fonts-wine)
 # The end-to-end tests (tests/e2e) run the program on Xvfb and drive it over
 # the AT-SPI bus from Debian's python3; xdotool types and focuses the window,
 # setxkbmap (x11-xkb-utils) gives the keyboard a Russian layout so that
-# Cyrillic is typed on real keys, and imagemagick's import takes a screenshot.
+# Cyrillic is typed on real keys, and imagemagick's import and compare take
+# screenshots and tell them apart.
 test_packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick

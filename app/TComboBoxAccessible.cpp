@@ -65,12 +65,16 @@ QString TComboBoxAccessible::text(QAccessible::Text kind) const {
 }
 
 QStringList TComboBoxAccessible::actionNames() const {
-    return {showMenuAction(), pressAction()};
+    // Focusing comes first, as for every widget, so that a reader can move
+    // the focus here as well as open the list.
+    return QAccessibleWidget::actionNames() << showMenuAction() << pressAction();
 }
 
 void TComboBoxAccessible::doAction(const QString& actionName) {
-    if (actionName != showMenuAction() && actionName != pressAction())
+    if (actionName != showMenuAction() && actionName != pressAction()) {
+        QAccessibleWidget::doAction(actionName);
         return;
+    }
     if (Combo()->view()->isVisible())
         Combo()->hidePopup();
     else

@@ -37,7 +37,7 @@ TEST_F(ScreenReader, PickListReadsItsChosenTitleAsText) {
     EXPECT_EQ(combo->role(), QAccessible::ComboBox);
     QAccessibleTextInterface* text = combo->textInterface();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->characterCount(), 0); // nothing chosen at start-up
+    EXPECT_EQ(text->characterCount(), 0);                         // nothing chosen at start-up
     EXPECT_EQ(combo->text(QAccessible::Name), "Название фильма"); // from its label
 
     form.ComboBox1->setFocus();

@@ -3,8 +3,8 @@
 #include "app/Unit1.h"
 #include "tests/app/ModalBox.h"
 
-#include <QApplication>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>

@@ -114,7 +114,8 @@ protected:
             form.Grid().SetRowCount(5);
             for (int row = 1; row < 5; ++row)
                 for (int col = 0; col < 5; ++col)
-                    form.Grid().SetCell(col, row, QString("%1:%2").arg(col).arg(row).toStdU16String());
+                    form.Grid().SetCell(col, row,
+                                        QString("%1:%2").arg(col).arg(row).toStdU16String());
         });
         form.StringGrid1->setFocus();
     }
