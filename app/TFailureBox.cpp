@@ -44,6 +44,9 @@ QString BreakableText(const QString& text, const QFontMetrics& metrics, int room
 
 TFailureBox::TFailureBox(const QString& title, const QString& text, QWidget* parent)
     : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent), message_(text) {
+    // A message may hold a name the user typed; whatever it holds is shown
+    // as it is, never read as markup.
+    setTextFormat(Qt::PlainText);
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label)
         return;

@@ -130,6 +130,7 @@ struct BoxSeen {
     QSize size;
     QRect screen;
     QString text;
+    Qt::TextFormat format = Qt::AutoText;
     QString message;
     QString readName;
     QSize labelSize;
@@ -146,6 +147,7 @@ BoxSeen ShowBox(const QString& title, const QString& message) {
         seen.size = box->frameGeometry().size();
         seen.screen = box->screen()->availableGeometry();
         seen.text = box->text();
+        seen.format = box->textFormat();
         seen.message = box->Message();
         if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
             seen.readName = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
@@ -187,8 +189,18 @@ TEST(FailureDisplay, BoxWithALongUnbrokenNameStaysOnScreenAndWrapsTheWholeName) 
     EXPECT_EQ(QString(seen.text).remove(QChar(0x200B)), message);
     EXPECT_EQ(seen.message, message);
     EXPECT_EQ(seen.readName, message);
+    EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_GT(seen.labelSize.height(), 3 * QFontMetrics(QApplication::font()).height());
     EXPECT_LE(seen.labelNeeds, seen.labelSize.height());
+}
+
+TEST(FailureDisplay, NameThatLooksLikeMarkupIsShownAsTyped) {
+    const QString message = "Invalid file name - <b>film</b><img src=x>.";
+    const BoxSeen seen = ShowBox("videoteka", message);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.text, message);
+    EXPECT_EQ(seen.readName, message);
 }
 
 } // namespace
