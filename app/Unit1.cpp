@@ -51,22 +51,22 @@ void TForm1::FitLabelsToText() {
 void TForm1::RunCommand(const std::function<void()>& command) {
     QString failure;
     bool failed = false;
-    {
-        // A load of a big file takes seconds; the window must not look hung.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        try {
-            command();
-        } catch (const std::exception& e) {
-            failed = true;
-            failure = QString::fromUtf8(e.what());
-        } catch (...) {
-            failed = true;
-            failure = QStringLiteral("Unexpected failure");
-        }
-        // Whatever the command changed before a failure stays, and is shown.
-        StringGrid1->Publish();
+    // A load of a big file takes seconds; the window must not look hung.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    try {
+        command();
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+        failure = QStringLiteral("Unexpected failure");
     }
+    // Whatever the command changed before a failure stays, and is shown.
+    StringGrid1->Publish();
+    restoreCursor.dismiss();
+    QApplication::restoreOverrideCursor();
     if (failed)
         ShowFailure(failure);
 }
