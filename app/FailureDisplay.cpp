@@ -1,7 +1,8 @@
 #include "app/FailureDisplay.h"
 
+#include "app/TFailureBox.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -31,7 +32,6 @@ TFailureDisplay SetFailureDisplay(TFailureDisplay display) {
 void ShowFailureBox(const QString& text) {
     // The title lives in the application object's name; it was formed from
     // the program file's name at start-up and is never changed.
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    TFailureBox box(QCoreApplication::applicationName(), text, QApplication::activeWindow());
     box.exec();
 }

@@ -1,9 +1,13 @@
 #include "app/TStringGridView.h"
 
+#include "app/TCurrentItemFocus.h"
 #include "app/TStringGridModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+
+#include <algorithm>
 
 TStringGridView::TStringGridView(QWidget* parent)
     : QTableView(parent), model_(new TStringGridModel(grid_, this)) {
@@ -37,6 +41,7 @@ TStringGridView::TStringGridView(QWidget* parent)
     ApplySizes();
     ApplyOptions();
     ShowCurrentRow();
+    TCurrentItemFocus::Watch(this);
 }
 
 TStringGridView::~TStringGridView() {
@@ -111,7 +116,11 @@ void TStringGridView::ShowCurrentRow() {
     QItemSelectionModel* selection = selectionModel();
     if (!selection)
         return;
-    const QModelIndex index = model_->index(model_->ModelRow(grid_.CurrentRow()), 0);
+    // Moving to another row keeps the column the user was reading.
+    const int row = model_->ModelRow(grid_.CurrentRow());
+    QModelIndex index = model_->index(row, std::max(currentIndex().column(), 0));
+    if (!index.isValid())
+        index = model_->index(row, 0);
     if (!index.isValid())
         return;
     showingCurrent_ = true;
@@ -138,4 +147,22 @@ void TStringGridView::ApplyOptions() {
     setShowGrid(options.Contains(TGridOption::goVertLine) ||
                 options.Contains(TGridOption::goHorzLine));
     ShowCurrentRow();
+}
+
+void TStringGridView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    const QRect cell = visualRect(currentIndex());
+    if (!cell.isValid())
+        return;
+    // The style's own focus frame is a shade of the selection's blue and
+    // cannot be seen on it. A dark line with a light one inside shows on any
+    // background.
+    QPainter painter(viewport());
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(cell.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(cell.adjusted(1, 1, -2, -2));
 }

@@ -40,6 +40,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ShowCurrentRow();

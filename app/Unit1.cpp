@@ -1,12 +1,19 @@
 #include "app/Unit1.h"
 
+#include "app/AccessibleFactory.h"
 #include "app/DesignFonts.h"
 #include "app/FailureDisplay.h"
+#include "app/TCurrentItemFocus.h"
+#include "app/TEnterPressesButton.h"
 #include "filmfile/FileCommands.h"
 #include "table/FilmTable.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -15,6 +22,7 @@
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleFactory();
     setupUi(this);
     ApplyDesignFonts(*this);
     FitLabelsToText();
@@ -44,6 +52,9 @@ void TForm1::FitLabelsToText() {
 void TForm1::RunCommand(const std::function<void()>& command) {
     QString failure;
     bool failed = false;
+    // A load of a big file takes seconds; the window must not look hung.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {
         command();
     } catch (const std::bad_alloc&) {
@@ -59,6 +70,8 @@ void TForm1::RunCommand(const std::function<void()>& command) {
     }
     // Whatever the command changed before a failure stays, and is shown.
     StringGrid1->Publish();
+    restoreCursor.dismiss();
+    QApplication::restoreOverrideCursor();
     if (failed)
         ShowFailure(failure);
 }
@@ -76,6 +89,10 @@ void TForm1::ConnectHandlers() {
     ConnectClick(Button6, &TForm1::Button6Click);
     ConnectClick(Button7, &TForm1::Button7Click);
     ConnectClick(Button8, &TForm1::Button8Click);
+    auto* enterPresses = new TEnterPressesButton(this);
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        enterPresses->Watch(button);
+    TCurrentItemFocus::Watch(ComboBox1->view());
     // `activated` comes only from the user, also when the same title is
     // picked again; setting the index from the program stays silent.
     connect(ComboBox1, &QComboBox::activated, this,

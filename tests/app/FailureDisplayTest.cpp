@@ -1,10 +1,15 @@
 #include "app/FailureDisplay.h"
+#include "app/TFailureBox.h"
 #include "app/Unit1.h"
 #include "tests/app/ModalBox.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +106,109 @@ TEST(FailureDisplay, RealBoxHasTitleTextErrorIconAndOneOk) {
     form.RunCommand([] { throw std::runtime_error("Again"); });
     EXPECT_EQ(second.text, "Again.");
     QCoreApplication::setApplicationName(savedName);
+}
+
+TEST(FailureDisplay, CommandRunsUnderTheBusyCursorWhichIsRestoredEvenAfterAFailure) {
+    FailureSink sink;
+    TForm1 form;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing command" : "command");
+        ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+        Qt::CursorShape during = Qt::ArrowCursor;
+        bool restoredBeforeTheBox = false;
+        const TFailureDisplay previous = SetFailureDisplay([&](const QString&) {
+            restoredBeforeTheBox = QApplication::overrideCursor() == nullptr;
+        });
+        form.RunCommand([&] {
+            if (QApplication::overrideCursor())
+                during = QApplication::overrideCursor()->shape();
+            if (fails)
+                throw std::runtime_error("Slow and failed");
+        });
+        SetFailureDisplay(previous);
+        EXPECT_EQ(during, Qt::WaitCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(restoredBeforeTheBox, fails);
+    }
+}
+
+// Shows the real box for a failure and reports it as it stood on screen.
+struct BoxSeen {
+    bool found = false;
+    QSize size;
+    QRect screen;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QString message;
+    QString readName;
+    QSize labelSize;
+    int labelNeeds = 0; // height the label's text needs at its width
+};
+
+BoxSeen ShowBox(const QString& title, const QString& message) {
+    BoxSeen seen;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<TFailureBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.found = true;
+        seen.size = box->frameGeometry().size();
+        seen.screen = box->screen()->availableGeometry();
+        seen.text = box->text();
+        seen.format = box->textFormat();
+        seen.message = box->Message();
+        if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+            seen.readName = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+            seen.labelSize = label->size();
+            seen.labelNeeds = label->heightForWidth(label->width());
+        }
+        box->accept();
+    });
+    TFailureBox box(title, message);
+    box.exec();
+    return seen;
+}
+
+TEST(FailureDisplay, BoxIsWideEnoughForAWindowManagerToShowItsCaption) {
+    const BoxSeen seen = ShowBox("videoteka", "I/O error 102.");
+    ASSERT_TRUE(seen.found);
+    // A caption bar holds the caption in bold, the window's icon and three
+    // buttons beside it.
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const int caption = QFontMetrics(captionFont).horizontalAdvance("videoteka");
+    EXPECT_GE(seen.size.width(), caption + 4 * 24);
+    EXPECT_GT(seen.size.width(), 154);
+    EXPECT_EQ(seen.text, "I/O error 102.");
+}
+
+TEST(FailureDisplay, BoxWithALongUnbrokenNameStaysOnScreenAndWrapsTheWholeName) {
+    QString name;
+    for (int i = 0; i < 30; ++i)
+        name += QStringLiteral("Фильм_%1.x").arg(i, 2, 10, QChar(u'0')); // 300 characters
+    ASSERT_EQ(name.size(), 300);
+    const QString message = "Invalid file name - " + name + ".";
+    const BoxSeen seen = ShowBox("videoteka", message);
+    ASSERT_TRUE(seen.found);
+    // Within the screen with room to spare for a window manager's frame.
+    EXPECT_LE(seen.size.width(), seen.screen.width() * 9 / 10);
+    EXPECT_LE(seen.size.height(), seen.screen.height() * 9 / 10);
+    // Every letter is shown, only broken over lines; a reader reads the text.
+    EXPECT_EQ(QString(seen.text).remove(QChar(0x200B)), message);
+    EXPECT_EQ(seen.message, message);
+    EXPECT_EQ(seen.readName, message);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_GT(seen.labelSize.height(), 3 * QFontMetrics(QApplication::font()).height());
+    EXPECT_LE(seen.labelNeeds, seen.labelSize.height());
+}
+
+TEST(FailureDisplay, NameThatLooksLikeMarkupIsShownAsTyped) {
+    const QString message = "Invalid file name - <b>film</b><img src=x>.";
+    const BoxSeen seen = ShowBox("videoteka", message);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.text, message);
+    EXPECT_EQ(seen.readName, message);
 }
 
 } // namespace

@@ -324,15 +324,68 @@ class Desktop:
     def setxkbmap(self, layouts):
         self._run("setxkbmap", "-layout", layouts)
 
-    def screenshot(self, window_id, path):
+    def screenshot(self, window_id, path, crop=None):
+        """A picture of the window; crop=(x, y, width, height) keeps that part."""
+        area = ["-crop", "{2}x{3}+{0}+{1}".format(*crop), "+repage"] if crop else []
         subprocess.run(
-            [_require("import"), "-window", str(window_id), path],
+            [_require("import"), "-window", str(window_id), *area, path],
             env=dict(os.environ, **self.env),
             stdin=subprocess.DEVNULL,
             capture_output=True,
             timeout=DEFAULT_TIMEOUT,
             check=True,
         )
+
+
+    def clearly_different_pixels(self, first, second):
+        """How many pixels of two pictures differ by more than a quarter of full scale."""
+        result = subprocess.run(
+            [_require("compare"), "-metric", "AE", "-fuzz", "25%", first, second, "null:"],
+            env=dict(os.environ, **self.env),
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            timeout=DEFAULT_TIMEOUT,
+        )
+        # 0: alike, 1: different; the count is on stderr either way.
+        if result.returncode not in (0, 1):
+            raise RuntimeError(f"compare failed: {result.stderr.decode(errors='replace')}")
+        return int(float(result.stderr.decode().split()[0]))
+
+
+class EventLog:
+    """The accessibility events of some kinds, as a screen reader receives them.
+
+    Start it before the program: a program asks which events anybody listens
+    to when it joins the bus, and sends only those.
+    """
+
+    def __init__(self, *kinds):
+        self._kinds = kinds
+        self.events = []
+        self._listener = Atspi.EventListener.new(self._heard)
+        for kind in kinds:
+            self._listener.register(kind)
+
+    def _heard(self, event):
+        self.events.append(event)
+
+    def stop(self):
+        for kind in self._kinds:
+            self._listener.deregister(kind)
+
+    def pump(self):
+        """Takes in what has arrived; events come only while the suite's loop runs."""
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def clear(self):
+        self.pump()
+        self.events.clear()
+
+    def of(self, kind):
+        self.pump()
+        return [event for event in self.events if event.type == kind]
 
 
 def _end(process, grace=3.0):

@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (  # noqa: E402
     Atspi,
     Desktop,
+    EventLog,
     Program,
     StillChanging,
     describe,
@@ -170,6 +171,12 @@ class ProgramTest(unittest.TestCase):
     def press(self, name):
         do_action(self.button(name), "Press")
 
+    def focus(self, control, what):
+        """Gives a control the keyboard focus, as Tab would."""
+        DESKTOP.xdotool("windowfocus", "--sync", self.program.window_id)
+        control.grab_focus()
+        wait_for(lambda: has_state(control, State.FOCUSED), f"{what} focused")
+
     def type_into(self, name, text):
         field = self.field(name)
         # A window manager would give the window back the keyboard after a
@@ -280,6 +287,8 @@ class ProgramTest(unittest.TestCase):
 class StartUp(ProgramTest):
     def test_window_has_its_title_and_size(self):
         self.assertEqual(self.window.get_name(), "Видеотека", "the window's accessible name")
+        # A screen reader treats only a frame as the program's own window.
+        self.assertEqual(self.window.get_role(), Role.FRAME, "the window's accessible role")
         self.assertEqual(
             DESKTOP.xdotool("getwindowname", self.program.window_id),
             "Видеотека",
@@ -395,6 +404,165 @@ class TableCommands(ProgramTest):
             "the genres after deleting the selected row",
             timeout=2,
         )
+
+
+class ScreenReader(ProgramTest):
+    """What a screen reader says, read from the events and interfaces it uses."""
+
+    def setUp(self):
+        # Listening must start before the program joins the bus.
+        self.log = EventLog(
+            "object:state-changed:focused", "object:text-changed:insert", "focus:"
+        )
+        self.addCleanup(self.log.stop)
+        super().setUp()
+
+    def focused_items(self):
+        """Each control or item that was reported as getting the focus, in order."""
+        return [
+            event.source
+            for event in self.log.of("object:state-changed:focused")
+            if event.detail1 == 1
+        ]
+
+    def last_focused(self, role):
+        def probe():
+            items = self.focused_items()
+            return items and items[-1].get_role() == role and items[-1]
+
+        return wait_for(probe, f"a {Atspi.role_get_name(role)} reported focused last")
+
+    def chosen_title(self, combo):
+        """The pick list's value as a screen reader reads it: its text."""
+        return text_of(combo)
+
+    def test_pick_list_speaks_the_title_chosen_with_the_list_closed(self):
+        combo = self.pick_list()
+        self.assertEqual(self.chosen_title(combo), "", "no title at start-up")
+        self.focus(combo, "the pick list")
+        self.log.clear()
+        for key, expected in [("Down", TITLES[0]), ("Down", TITLES[1]), ("Down", TITLES[2]),
+                              ("Up", TITLES[1])]:
+            DESKTOP.xdotool("key", key)
+            wait_until_equal(
+                lambda: self.chosen_title(combo), expected, f"the pick list's text after {key}"
+            )
+        # Each new title arrives as text, selected while the control has the
+        # focus: a screen reader speaks it as it comes.
+        inserted = [e.any_data for e in self.log.of("object:text-changed:insert")]
+        self.assertEqual(inserted[-1], TITLES[1], f"the text changes reported: {inserted}")
+        self.assertEqual(Atspi.Text.get_n_selections(combo), 1)
+        selection = Atspi.Text.get_selection(combo, 0)
+        self.assertEqual(
+            (selection.start_offset, selection.end_offset), (0, len(TITLES[1])), "the selection"
+        )
+
+    def test_pick_list_says_its_title_on_focus_and_the_current_item_of_the_open_list(self):
+        self.pick_title(TITLES[2])
+        combo = self.pick_list()
+        self.assertEqual(self.chosen_title(combo), TITLES[2], "the title chosen in the list")
+        self.focus(self.button("Закрыть"), "Закрыть")
+        DESKTOP.xdotool("key", "shift+Tab")
+        wait_for(lambda: has_state(combo, State.FOCUSED), "the pick list focused after Shift+Tab")
+        self.assertEqual(self.chosen_title(combo), TITLES[2], "its text on getting the focus")
+
+        self.log.clear()
+        DESKTOP.xdotool("key", "alt+Down")
+        item = self.last_focused(Role.LIST_ITEM)
+        self.assertEqual(item.get_name(), TITLES[2], "the item reported current in the open list")
+        DESKTOP.xdotool("key", "Escape")
+
+    def tab_into_table(self):
+        # The table takes the focus from the keyboard only: Tab from the
+        # button before it.
+        self.focus(self.button("Удалить запись"), "Удалить запись")
+        DESKTOP.xdotool("key", "Tab")
+        wait_for(lambda: has_state(self.table(), State.FOCUSED), "the table focused after Tab")
+
+    def test_enter_presses_a_focused_button_and_nothing_else(self):
+        add = self.button("Вывести в таблицу")
+        self.focus(add, "Вывести в таблицу")
+        DESKTOP.xdotool("key", "Return")
+        wait_until_equal(lambda: len(self.rows()), 2, "rows after Return on the button")
+        DESKTOP.xdotool("key", "KP_Enter")
+        wait_until_equal(lambda: len(self.rows()), 3, "rows after keypad Enter on the button")
+
+        genre, name, combo = self.field("Жанр"), self.field("Имя файла"), self.pick_list()
+        for what, focus, probe_key, probe in [
+            ("the field Жанр", lambda: self.focus(genre, "Жанр"), "x",
+             lambda: text_of(genre).endswith("x")),
+            ("the file name's field", lambda: self.focus(name, "Имя файла"), "x",
+             lambda: text_of(name).endswith("x")),
+            ("the table", self.tab_into_table, "Down", lambda: self.selected_rows() == [1]),
+            ("the pick list", lambda: self.focus(combo, "the pick list"), "Down",
+             lambda: text_of(combo) == TITLES[0]),
+        ]:
+            with self.subTest(control=what):
+                focus()
+                rows = len(self.rows())
+                # Keys are handled in order: once the key after the Enters
+                # has done its work, so have they.
+                DESKTOP.xdotool("key", "Return", "KP_Enter", probe_key)
+                wait_for(probe, f"{probe_key} handled after the Enters in {what}")
+                self.assertEqual(len(self.rows()), rows, f"rows after Enter in {what}")
+                self.assertTrue(self.no_box_open(), f"no box after Enter in {what}")
+
+        # The failure box's own button takes Enter as well.
+        self.type_into("Имя файла", "missing.dat")
+        self.focus(self.button("Открыть файл"), "Открыть файл")
+        DESKTOP.xdotool("key", "Return")
+        wait_for(self.open_boxes, "the failure box after Return on Открыть файл")
+        DESKTOP.xdotool("key", "Return")
+        wait_for(self.no_box_open, "the failure box closed by Return")
+
+    def test_table_says_its_current_row_on_focus_and_keeps_the_column(self):
+        self.add_rows_with_genres(["Драма", "Комедия", "Вестерн"])
+        table = self.table()
+        self.assertTrue(table.add_row_selection(1))
+        wait_until_equal(self.selected_rows, [1], "the selected row")
+
+        self.focus(self.button("Удалить запись"), "Удалить запись")
+        unfocused = os.path.join(ARTIFACTS, "table-unfocused.png")
+        DESKTOP.screenshot(self.program.window_id, unfocused, crop=TABLE[1:])
+        self.log.clear()
+        self.tab_into_table()
+        cell = self.last_focused(Role.TABLE_CELL)
+        self.assertEqual(
+            table.get_row_at_index(cell.get_index_in_parent()), 1, "the row reported on entering"
+        )
+        self.assertEqual(cell.get_name(), table.get_accessible_at(1, 0).get_name())
+        self.assertEqual(
+            [c.get_name() for c in [table.get_accessible_at(1, col) for col in range(5)]],
+            ["", "Комедия", "", "", ""],
+        )
+        focused = os.path.join(ARTIFACTS, "table-focused.png")
+        DESKTOP.screenshot(self.program.window_id, focused, crop=TABLE[1:])
+        cell_width, cell_height = extents(cell)[2:]
+        self.assertGreaterEqual(
+            DESKTOP.clearly_different_pixels(focused, unfocused),
+            2 * (cell_width + cell_height),
+            "the table with the keyboard focus looks clearly different from without",
+        )
+
+        def current_cell():
+            # Qt reports the current cell as focused whether the table has the
+            # focus or not; the selected row holds it.
+            rows = self.selected_rows()
+            if len(rows) != 1:
+                raise StillChanging(f"selected rows {rows}")
+            cells = [table.get_accessible_at(rows[0], col) for col in range(5)]
+            cols = [col for col, cell in enumerate(cells) if has_state(cell, State.FOCUSED)]
+            return (rows[0], cols)
+
+        DESKTOP.xdotool("key", "Right", "Right")
+        wait_until_equal(current_cell, (1, [2]), "the current cell after Right Right")
+        DESKTOP.xdotool("key", "Down")
+        wait_until_equal(current_cell, (2, [2]), "the current cell after Down")
+        DESKTOP.xdotool("key", "Up", "Up")
+        wait_until_equal(current_cell, (0, [2]), "the current cell after Up Up")
+        cell = self.last_focused(Role.TABLE_CELL)
+        self.assertEqual(cell.get_name(), "", "the cell reported last is in the title column")
+        self.assertEqual(table.get_column_at_index(cell.get_index_in_parent()), 2)
 
 
 class FileCommands(ProgramTest):
@@ -640,7 +808,8 @@ def main():
     os.makedirs(ARTIFACTS, exist_ok=True)
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"no program at {PROGRAM}")
-    for stale in ["window.png"] + [f for f in os.listdir(ARTIFACTS) if f.startswith("last-")]:
+    kept = ["window.png", "table-focused.png", "table-unfocused.png"]
+    for stale in kept + [f for f in os.listdir(ARTIFACTS) if f.startswith("last-")]:
         if os.path.exists(os.path.join(ARTIFACTS, stale)):
             os.remove(os.path.join(ARTIFACTS, stale))
 
