@@ -21,7 +21,7 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(TFilmSession session, QWidget* parent) : QWidget(parent), session_(session) {
     InstallAccessibleFactory();
     setupUi(this);
     ApplyDesignFonts(*this);
@@ -105,7 +105,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Button1Click() {
-    WriteFilmBufferAndClose(ProcessFilmSession());
+    WriteFilmBufferAndClose(session_);
 }
 
 void TForm1::Button2Click() {
@@ -118,21 +118,21 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
-    CreateFilmFile(ProcessFilmSession(), Edit6->text().toStdU16String());
+    CreateFilmFile(session_, Edit6->text().toStdU16String());
 }
 
 void TForm1::Button6Click() {
     // Closing the main window ends the event loop, and with it the program:
     // nothing is asked and nothing is saved.
-    Form1->close();
+    close();
 }
 
 void TForm1::Button7Click() {
-    OpenAndLoadFilmFile(ProcessFilmSession(), Grid(), Edit6->text().toStdU16String());
+    OpenAndLoadFilmFile(session_, Grid(), Edit6->text().toStdU16String());
 }
 
 void TForm1::Button8Click() {
-    DeleteFilmFile(ProcessFilmSession(), Edit6->text().toStdU16String());
+    DeleteFilmFile(session_, Edit6->text().toStdU16String());
 }
 
 void TForm1::ComboBox1Change() {

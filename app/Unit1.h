@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TStringGridView.h"
+#include "filmfile/TFilmSession.h"
 #include "ui_Unit1.h"
 
 #include <QWidget>
@@ -12,7 +13,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The file commands work on the session given; the program's window
+    // works on the process's own, a test's on one of its own.
+    explicit TForm1(TFilmSession session = ProcessFilmSession(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     TStringGrid& Grid() { return StringGrid1->Grid(); }
@@ -34,6 +37,8 @@ public slots:
     void ComboBox1Change();
 
 private:
+    TFilmSession session_;
+
     void FitLabelsToText();
     void ConnectHandlers();
     void ConnectClick(QAbstractButton* button, void (TForm1::*handler)());

@@ -1,6 +1,5 @@
 #include "app/FailureDisplay.h"
 #include "app/Unit1.h"
-#include "filmfile/FilmBuffer.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmSession.h"
@@ -24,9 +23,8 @@ QString Shown(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
 
-// FilmFile, FilmBuffer and RecordsLoaded live as long as the process, and
-// the window tests share one; each test works with what the earlier ones
-// left there.
+// Each test's window works on a film session of its own, as the program's
+// window works on the process's at start-up.
 class FileCommandsWindow : public testing::Test {
 protected:
     FileCommandsWindow() {
@@ -65,30 +63,29 @@ protected:
     }
 
     TTempFolder folder;
-    TForm1 form;
+    TFilmSessionState state;
+    TForm1 form{state.Session()};
 };
 
 TEST_F(FileCommandsWindow, OpeningAFileShowsItsFilmsBelowTheFileHeader) {
     const std::vector<TFilmRecord> films = {kFilmA, kFilmB, kFilmC};
     const fs::path name = folder.Path() / "films.dat";
     WriteBytes(name, BytesOf(films));
-    const int before = RecordsLoaded;
-
     TypeFileName(name);
     Press(form.Button7);
 
-    EXPECT_EQ(RecordsLoaded, before + 3);
-    ASSERT_EQ(form.StringGrid1->model()->rowCount(), before + 3);
+    EXPECT_EQ(state.RecordsLoaded, 3);
+    ASSERT_EQ(form.StringGrid1->model()->rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
         const TFilmTexts texts =
             DecodeFilmRecord(films[static_cast<std::size_t>(i)], TAnsiCodePage::System());
         for (int col = 0; col < 5; ++col)
-            EXPECT_EQ(form.StringGrid1->model()->index(before + i, col).data().toString(),
+            EXPECT_EQ(form.StringGrid1->model()->index(i, col).data().toString(),
                       Shown(texts[static_cast<std::size_t>(col)]));
     }
     EXPECT_EQ(Header(1), "жанр");
     EXPECT_EQ(form.StringGrid1->horizontalHeader()->sectionSize(4), 150);
-    EXPECT_EQ(FilmFile.State(), TFilmFile::TState::Open);
+    EXPECT_EQ(state.FilmFile.State(), TFilmFile::TState::Open);
 }
 
 TEST_F(FileCommandsWindow, ReopeningADeletedFileSaysFileNotFound) {
@@ -109,16 +106,13 @@ TEST_F(FileCommandsWindow, WritingTwiceSaysFileAccessDenied) {
     TypeFileName(name);
     Press(form.Button4);
     Press(form.Button1);
-    EXPECT_EQ(ReadBytes(name), BytesOf(FilmBuffer));
+    EXPECT_EQ(ReadBytes(name), BytesOf(state.FilmBuffer));
 
     EXPECT_EQ(PressForBox(form.Button1).text, "File access denied.");
-    EXPECT_EQ(ReadBytes(name), BytesOf(FilmBuffer));
+    EXPECT_EQ(ReadBytes(name), BytesOf(state.FilmBuffer));
 }
 
 TEST_F(FileCommandsWindow, OpeningAMissingFileRightAfterStartUpSaysIoError102) {
-    if (FilmFile.State() != TFilmFile::TState::Unassigned)
-        GTEST_SKIP() << "an earlier test in this process bound a file; "
-                        "run alone, as ctest runs it, this test sees a fresh start";
     TypeFileName(folder.Path() / "missing.dat");
     EXPECT_EQ(PressForBox(form.Button7).text, "I/O error 102.");
     EXPECT_EQ(form.StringGrid1->model()->rowCount(), 1);
