@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -70,7 +71,7 @@ void TStringGridModel::Publish() {
             shownRows_ = rows;
             shownCols_ = cols;
             endResetModel();
-            cellsDirty_ = false;
+            dirtyCells_.reset();
             emit headerDataChanged(Qt::Horizontal, 0, std::max(cols - 1, 0));
         } else if (rows > shownRows_) {
             beginInsertRows({}, shownRows_, rows - 1);
@@ -83,15 +84,14 @@ void TStringGridModel::Publish() {
         }
     }
 
-    if (cellsDirty_) {
-        cellsDirty_ = false;
-        const int lastCol = std::min(dirtyLastCol_, shownCols_ - 1);
-        if (dirtyFirstRow_ < shownFixedRows_ && dirtyFirstCol_ <= lastCol)
-            emit headerDataChanged(Qt::Horizontal, dirtyFirstCol_, lastCol);
-        const int firstRow = std::max(ModelRow(dirtyFirstRow_), 0);
-        const int lastRow = std::min(ModelRow(dirtyLastRow_), shownRows_ - 1);
-        if (firstRow <= lastRow && dirtyFirstCol_ <= lastCol)
-            emit dataChanged(index(firstRow, dirtyFirstCol_), index(lastRow, lastCol),
+    if (const std::optional<TCellArea> cells = std::exchange(dirtyCells_, std::nullopt)) {
+        const int lastCol = std::min(cells->lastCol, shownCols_ - 1);
+        if (cells->firstRow < shownFixedRows_ && cells->firstCol <= lastCol)
+            emit headerDataChanged(Qt::Horizontal, cells->firstCol, lastCol);
+        const int firstRow = std::max(ModelRow(cells->firstRow), 0);
+        const int lastRow = std::min(ModelRow(cells->lastRow), shownRows_ - 1);
+        if (firstRow <= lastRow && cells->firstCol <= lastCol)
+            emit dataChanged(index(firstRow, cells->firstCol), index(lastRow, lastCol),
                              {Qt::DisplayRole});
     }
 
@@ -112,18 +112,9 @@ void TStringGridModel::Publish() {
 }
 
 void TStringGridModel::CellsChanged(int firstCol, int firstRow, int lastCol, int lastRow) {
-    if (!cellsDirty_) {
-        cellsDirty_ = true;
-        dirtyFirstCol_ = firstCol;
-        dirtyFirstRow_ = firstRow;
-        dirtyLastCol_ = lastCol;
-        dirtyLastRow_ = lastRow;
-    } else {
-        dirtyFirstCol_ = std::min(dirtyFirstCol_, firstCol);
-        dirtyFirstRow_ = std::min(dirtyFirstRow_, firstRow);
-        dirtyLastCol_ = std::max(dirtyLastCol_, lastCol);
-        dirtyLastRow_ = std::max(dirtyLastRow_, lastRow);
-    }
+    const TCellArea area = dirtyCells_.value_or(TCellArea{firstCol, firstRow, lastCol, lastRow});
+    dirtyCells_ = TCellArea{std::min(area.firstCol, firstCol), std::min(area.firstRow, firstRow),
+                            std::max(area.lastCol, lastCol), std::max(area.lastRow, lastRow)};
     SchedulePublish();
 }
 

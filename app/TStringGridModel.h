@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
+
 class TStringGrid;
 
 // Shows a TStringGrid to a QTableView. Fixed row 0 becomes the horizontal
@@ -50,11 +52,16 @@ private:
     int shownCols_ = 0;
     int shownFixedRows_ = 0;
 
+    // The cells written since the last Publish, as one rectangle of grid
+    // columns and rows that holds them all.
+    struct TCellArea {
+        int firstCol, firstRow, lastCol, lastRow;
+    };
+
     bool publishScheduled_ = false;
     bool countsDirty_ = false;
     bool currentDirty_ = false;
     bool sizesDirty_ = false;
     bool optionsDirty_ = false;
-    bool cellsDirty_ = false;
-    int dirtyFirstCol_ = 0, dirtyFirstRow_ = 0, dirtyLastCol_ = 0, dirtyLastRow_ = 0;
+    std::optional<TCellArea> dirtyCells_;
 };

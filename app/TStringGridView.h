@@ -7,8 +7,11 @@
 
 class TStringGridModel;
 
-// The film table on screen. It owns the grid, draws fixed row 0 as its
-// header, lets the user pick whole rows and never lets cells be typed into.
+// The film table on screen. It draws fixed row 0 as its header, lets the
+// user pick whole rows and never lets cells be typed into. It owns the grid
+// because the grid is the control: the window's description makes one, sets
+// its columns and rows, and the commands reach the cells through it
+// (StringGrid1->Grid()), so neither can outlive the other.
 class TStringGridView : public QTableView {
     Q_OBJECT
     // The grid's settings as the window description gives them.
@@ -22,7 +25,6 @@ public:
 
     TStringGrid& Grid() { return grid_; }
     const TStringGrid& Grid() const { return grid_; }
-    TStringGridModel& Model() { return *model_; }
 
     // Brings the view up to date with the grid at once.
     void Publish();
