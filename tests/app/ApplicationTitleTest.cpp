@@ -6,16 +6,16 @@
 
 namespace {
 
-struct TitleCase {
+struct TTitleCase {
     const char* programFile;
     const char* title;
 };
 
-void PrintTo(const TitleCase& c, std::ostream* out) {
+void PrintTo(const TTitleCase& c, std::ostream* out) {
     *out << '"' << c.programFile << '"';
 }
 
-class ApplicationTitle : public testing::TestWithParam<TitleCase> {};
+class ApplicationTitle : public testing::TestWithParam<TTitleCase> {};
 
 TEST_P(ApplicationTitle, ComesFromTheProgramFileName) {
     EXPECT_EQ(TitleFromProgramFile(QString::fromUtf8(GetParam().programFile)),
@@ -23,17 +23,17 @@ TEST_P(ApplicationTitle, ComesFromTheProgramFileName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ApplicationTitle,
-                         testing::Values(TitleCase{"VIDEO.EXE", "Video"},
-                                         TitleCase{"FILMS.backup.exe", "Films"},
-                                         TitleCase{"/usr/local/bin/VIDEO.EXE", "Video"},
-                                         TitleCase{"/home/me/my.films/VIDEO.EXE", "Video"},
-                                         TitleCase{"/opt/v.1/videoteka", "videoteka"},
-                                         TitleCase{"/opt/app/vIDEOteka", "videoteka"},
-                                         TitleCase{"/opt/app/ВИДЕОТЕКА.exe", "Видеотека"},
-                                         TitleCase{"/opt/app/.hidden", ""}, TitleCase{"", ""},
-                                         TitleCase{"/opt/app/\xF0\x9F\x8E\xAC"
-                                                   "FILM",
-                                                   "\xF0\x9F\x8E\xAC"
-                                                   "film"}));
+                         testing::Values(TTitleCase{"VIDEO.EXE", "Video"},
+                                         TTitleCase{"FILMS.backup.exe", "Films"},
+                                         TTitleCase{"/usr/local/bin/VIDEO.EXE", "Video"},
+                                         TTitleCase{"/home/me/my.films/VIDEO.EXE", "Video"},
+                                         TTitleCase{"/opt/v.1/videoteka", "videoteka"},
+                                         TTitleCase{"/opt/app/vIDEOteka", "videoteka"},
+                                         TTitleCase{"/opt/app/ВИДЕОТЕКА.exe", "Видеотека"},
+                                         TTitleCase{"/opt/app/.hidden", ""}, TTitleCase{"", ""},
+                                         TTitleCase{"/opt/app/\xF0\x9F\x8E\xAC"
+                                                    "FILM",
+                                                    "\xF0\x9F\x8E\xAC"
+                                                    "film"}));
 
 } // namespace

@@ -20,16 +20,16 @@
 
 namespace {
 
-struct PeriodCase {
+struct TPeriodCase {
     const char* message;
     const char* shown;
 };
 
-void PrintTo(const PeriodCase& c, std::ostream* out) {
+void PrintTo(const TPeriodCase& c, std::ostream* out) {
     *out << '"' << c.message << '"';
 }
 
-class FailurePeriod : public testing::TestWithParam<PeriodCase> {};
+class FailurePeriod : public testing::TestWithParam<TPeriodCase> {};
 
 TEST_P(FailurePeriod, IsAddedOnlyAfterACharacterAboveFullStop) {
     EXPECT_EQ(FailureMessageText(QString::fromUtf8(GetParam().message)),
@@ -38,20 +38,20 @@ TEST_P(FailurePeriod, IsAddedOnlyAfterACharacterAboveFullStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, FailurePeriod,
-    testing::Values(PeriodCase{"File not found", "File not found."},
-                    PeriodCase{"I/O error 102", "I/O error 102."},
-                    PeriodCase{"Already ends.", "Already ends."},
-                    PeriodCase{"Exclaims!", "Exclaims!"}, PeriodCase{"Comma,", "Comma,"},
-                    PeriodCase{"Space ", "Space "}, PeriodCase{"Dash-", "Dash-"},
-                    PeriodCase{"Slash/", "Slash/."}, PeriodCase{"Нет файла", "Нет файла."},
-                    PeriodCase{"", ""}));
+    testing::Values(TPeriodCase{"File not found", "File not found."},
+                    TPeriodCase{"I/O error 102", "I/O error 102."},
+                    TPeriodCase{"Already ends.", "Already ends."},
+                    TPeriodCase{"Exclaims!", "Exclaims!"}, TPeriodCase{"Comma,", "Comma,"},
+                    TPeriodCase{"Space ", "Space "}, TPeriodCase{"Dash-", "Dash-"},
+                    TPeriodCase{"Slash/", "Slash/."}, TPeriodCase{"Нет файла", "Нет файла."},
+                    TPeriodCase{"", ""}));
 
 // Records what the failure display was asked to show, instead of a box.
-class FailureSink {
+class TFailureSink {
 public:
-    FailureSink()
+    TFailureSink()
         : previous_(SetFailureDisplay([this](const QString& text) { shown.push_back(text); })) {}
-    ~FailureSink() { SetFailureDisplay(previous_); }
+    ~TFailureSink() { SetFailureDisplay(previous_); }
     QStringList shown;
 
 private:
@@ -59,7 +59,7 @@ private:
 };
 
 TEST(FailureDisplay, AFailingCommandStopsAndIsShownOnce) {
-    FailureSink sink;
+    TFailureSink sink;
     TForm1 form;
     bool afterFailure = false;
     form.RunCommand([&] {
@@ -78,7 +78,7 @@ TEST(FailureDisplay, AFailingCommandStopsAndIsShownOnce) {
 }
 
 TEST(FailureDisplay, RunningOutOfMemoryIsSaidInWordsNotInTheLibrarysName) {
-    FailureSink sink;
+    TFailureSink sink;
     TForm1 form;
     form.RunCommand([] { throw std::bad_alloc(); });
     EXPECT_EQ(sink.shown, QStringList{"Out of memory."});
@@ -90,7 +90,7 @@ TEST(FailureDisplay, RealBoxHasTitleTextErrorIconAndOneOk) {
     TForm1 form;
     form.show();
 
-    ModalBoxSeen seen;
+    TModalBoxSeen seen;
     CloseNextModalBox(seen);
     form.RunCommand([] { throw std::runtime_error("File not found"); });
 
@@ -101,7 +101,7 @@ TEST(FailureDisplay, RealBoxHasTitleTextErrorIconAndOneOk) {
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The window is usable again: a second failure shows a second box.
-    ModalBoxSeen second;
+    TModalBoxSeen second;
     CloseNextModalBox(second);
     form.RunCommand([] { throw std::runtime_error("Again"); });
     EXPECT_EQ(second.text, "Again.");
@@ -109,7 +109,7 @@ TEST(FailureDisplay, RealBoxHasTitleTextErrorIconAndOneOk) {
 }
 
 TEST(FailureDisplay, CommandRunsUnderTheBusyCursorWhichIsRestoredEvenAfterAFailure) {
-    FailureSink sink;
+    TFailureSink sink;
     TForm1 form;
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "failing command" : "command");
@@ -133,7 +133,7 @@ TEST(FailureDisplay, CommandRunsUnderTheBusyCursorWhichIsRestoredEvenAfterAFailu
 }
 
 // Shows the real box for a failure and reports it as it stood on screen.
-struct BoxSeen {
+struct TBoxSeen {
     bool found = false;
     QSize size;
     QRect screen;
@@ -145,8 +145,8 @@ struct BoxSeen {
     int labelNeeds = 0; // height the label's text needs at its width
 };
 
-BoxSeen ShowBox(const QString& title, const QString& message) {
-    BoxSeen seen;
+TBoxSeen ShowBox(const QString& title, const QString& message) {
+    TBoxSeen seen;
     QTimer::singleShot(0, qApp, [&] {
         auto* box = qobject_cast<TFailureBox*>(QApplication::activeModalWidget());
         if (!box)
@@ -170,7 +170,7 @@ BoxSeen ShowBox(const QString& title, const QString& message) {
 }
 
 TEST(FailureDisplay, BoxIsWideEnoughForAWindowManagerToShowItsCaption) {
-    const BoxSeen seen = ShowBox("videoteka", "I/O error 102.");
+    const TBoxSeen seen = ShowBox("videoteka", "I/O error 102.");
     ASSERT_TRUE(seen.found);
     // A caption bar holds the caption in bold, the window's icon and three
     // buttons beside it.
@@ -188,7 +188,7 @@ TEST(FailureDisplay, BoxWithALongUnbrokenNameStaysOnScreenAndWrapsTheWholeName) 
         name += QStringLiteral("Фильм_%1.x").arg(i, 2, 10, QChar(u'0')); // 300 characters
     ASSERT_EQ(name.size(), 300);
     const QString message = "Invalid file name - " + name + ".";
-    const BoxSeen seen = ShowBox("videoteka", message);
+    const TBoxSeen seen = ShowBox("videoteka", message);
     ASSERT_TRUE(seen.found);
     // Within the screen with room to spare for a window manager's frame.
     EXPECT_LE(seen.size.width(), seen.screen.width() * 9 / 10);
@@ -204,7 +204,7 @@ TEST(FailureDisplay, BoxWithALongUnbrokenNameStaysOnScreenAndWrapsTheWholeName) 
 
 TEST(FailureDisplay, NameThatLooksLikeMarkupIsShownAsTyped) {
     const QString message = "Invalid file name - <b>film</b><img src=x>.";
-    const BoxSeen seen = ShowBox("videoteka", message);
+    const TBoxSeen seen = ShowBox("videoteka", message);
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_EQ(seen.text, message);

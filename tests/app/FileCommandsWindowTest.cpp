@@ -48,8 +48,8 @@ protected:
     }
 
     // Presses the button and reads the box that it brings up.
-    ModalBoxSeen PressForBox(QPushButton* button) {
-        ModalBoxSeen seen;
+    TModalBoxSeen PressForBox(QPushButton* button) {
+        TModalBoxSeen seen;
         CloseNextModalBox(seen);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(seen.found) << "no message box";

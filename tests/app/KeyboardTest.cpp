@@ -13,7 +13,7 @@
 
 namespace {
 
-struct KeyCase {
+struct TKeyCase {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -21,11 +21,11 @@ struct KeyCase {
     bool presses;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) {
+void PrintTo(const TKeyCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const KeyCase kKeys[] = {
+const TKeyCase kKeys[] = {
     {"Return", Qt::Key_Return, Qt::NoModifier, false, true},
     {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, false, true},
     {"Space", Qt::Key_Space, Qt::NoModifier, false, true},
@@ -36,7 +36,7 @@ const KeyCase kKeys[] = {
 };
 
 // Sends a key press and its release the way the keyboard delivers them.
-void PressKey(QWidget* widget, const KeyCase& c) {
+void PressKey(QWidget* widget, const TKeyCase& c) {
     QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, QString(), c.autoRepeat);
@@ -58,10 +58,10 @@ private:
     TFailureDisplay previous_;
 };
 
-class EnterOnAButton : public FocusedWindow, public testing::WithParamInterface<KeyCase> {};
+class EnterOnAButton : public FocusedWindow, public testing::WithParamInterface<TKeyCase> {};
 
 TEST_P(EnterOnAButton, PressesItLikeSpace) {
-    const KeyCase& c = GetParam();
+    const TKeyCase& c = GetParam();
     // Each of the window's buttons, with its command taken away: some of them
     // would touch files or close the window.
     const QList<QPushButton*> buttons = form.findChildren<QPushButton*>();
@@ -119,27 +119,27 @@ protected:
         });
         form.StringGrid1->setFocus();
     }
-    QModelIndex current() { return form.StringGrid1->currentIndex(); }
+    QModelIndex Current() { return form.StringGrid1->currentIndex(); }
 };
 
 TEST_F(TableKeys, UpAndDownKeepTheColumnBeingRead) {
-    ASSERT_EQ(current().row(), 0);
+    ASSERT_EQ(Current().row(), 0);
     QTest::keyClick(form.StringGrid1, Qt::Key_Right);
     QTest::keyClick(form.StringGrid1, Qt::Key_Right);
-    ASSERT_EQ(current().column(), 2);
+    ASSERT_EQ(Current().column(), 2);
     QTest::keyClick(form.StringGrid1, Qt::Key_Down);
     QTest::keyClick(form.StringGrid1, Qt::Key_Down);
-    EXPECT_EQ(current().row(), 2);
-    EXPECT_EQ(current().column(), 2);
+    EXPECT_EQ(Current().row(), 2);
+    EXPECT_EQ(Current().column(), 2);
     EXPECT_EQ(form.Grid().CurrentRow(), 3);
     QTest::keyClick(form.StringGrid1, Qt::Key_Up);
-    EXPECT_EQ(current().row(), 1);
-    EXPECT_EQ(current().column(), 2);
-    EXPECT_EQ(current().data().toString(), "2:2");
+    EXPECT_EQ(Current().row(), 1);
+    EXPECT_EQ(Current().column(), 2);
+    EXPECT_EQ(Current().data().toString(), "2:2");
     // A row chosen by a command still starts at the first column it had.
     form.RunCommand([this] { form.Grid().SetCurrentRow(4); });
-    EXPECT_EQ(current().row(), 3);
-    EXPECT_EQ(current().column(), 2);
+    EXPECT_EQ(Current().row(), 3);
+    EXPECT_EQ(Current().column(), 2);
 }
 
 // Pixels of two pictures of the same size that differ in some channel by
@@ -164,7 +164,7 @@ TEST_F(TableKeys, KeyboardFocusIsPlainlyVisible) {
     const QImage unfocused = form.StringGrid1->grab().toImage();
     ASSERT_EQ(focused.size(), unfocused.size());
     // A frame around the current cell: at least its four sides.
-    const QRect cell = form.StringGrid1->visualRect(current());
+    const QRect cell = form.StringGrid1->visualRect(Current());
     EXPECT_GE(ClearlyDifferentPixels(focused, unfocused), 2 * (cell.width() + cell.height()));
 }
 

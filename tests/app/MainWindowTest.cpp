@@ -20,18 +20,18 @@
 
 namespace {
 
-struct ControlCase {
+struct TControlCase {
     const char* name;
     const char* kind;
     QRect geometry;
     const char* text; // nullptr where the control has none
 };
 
-void PrintTo(const ControlCase& c, std::ostream* out) {
+void PrintTo(const TControlCase& c, std::ostream* out) {
     *out << '"' << c.name << '"';
 }
 
-const ControlCase kControls[] = {
+const TControlCase kControls[] = {
     {"Label1", "QLabel", {40, 198, 129, 19}, "Название фильма"},
     {"Label2", "QLabel", {40, 241, 40, 19}, "Жанр"},
     {"Label3", "QLabel", {40, 281, 52, 19}, "Страна"},
@@ -65,10 +65,10 @@ QString TextOf(QWidget* widget) {
     return {};
 }
 
-class Control : public testing::TestWithParam<ControlCase> {};
+class Control : public testing::TestWithParam<TControlCase> {};
 
 TEST_P(Control, HasItsNameKindPlaceTextAndFont) {
-    const ControlCase& c = GetParam();
+    const TControlCase& c = GetParam();
     TForm1 form;
     auto* widget = form.findChild<QWidget*>(QString::fromLatin1(c.name));
     ASSERT_NE(widget, nullptr);

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 // What a modal message box showed before the test closed it.
-struct ModalBoxSeen {
+struct TModalBoxSeen {
     bool found = false;
     QString title;
     QString text;
@@ -15,7 +15,7 @@ struct ModalBoxSeen {
 
 // A modal box blocks the call that opens it, so the box is looked for from
 // the event loop it runs, read, and closed with its OK button.
-inline void CloseNextModalBox(ModalBoxSeen& seen) {
+inline void CloseNextModalBox(TModalBoxSeen& seen) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, &seen] {

@@ -18,12 +18,12 @@ protected:
         QApplication::setActiveWindow(&form);
     }
 
-    QString shown(int modelRow, int col) {
+    QString Shown(int modelRow, int col) {
         return form.StringGrid1->model()->index(modelRow, col).data().toString();
     }
 
     // Picks an item from the open list with the mouse, as a user does.
-    void pickFromList(int item) {
+    void PickFromList(int item) {
         form.ComboBox1->showPopup();
         QAbstractItemView* list = form.ComboBox1->view();
         const QRect rect = list->visualRect(list->model()->index(item, 0));
@@ -44,12 +44,12 @@ TEST_F(TableCommandsWindow, ACyrillicFilmTypedInAppearsInTheTable) {
     QTest::mouseClick(form.Button2, Qt::LeftButton);
 
     ASSERT_EQ(form.StringGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(shown(0, 0), "Время ведьм");
-    EXPECT_EQ(shown(0, 1), "мистика");
-    EXPECT_EQ(shown(0, 2), "СССР");
-    EXPECT_EQ(shown(0, 3), "1990");
-    EXPECT_EQ(shown(0, 4), "93");
-    EXPECT_EQ(shown(1, 1), "");
+    EXPECT_EQ(Shown(0, 0), "Время ведьм");
+    EXPECT_EQ(Shown(0, 1), "мистика");
+    EXPECT_EQ(Shown(0, 2), "СССР");
+    EXPECT_EQ(Shown(0, 3), "1990");
+    EXPECT_EQ(Shown(0, 4), "93");
+    EXPECT_EQ(Shown(1, 1), "");
     // The fields keep what was typed.
     EXPECT_EQ(form.Edit2->text(), "мистика");
 }
@@ -60,14 +60,14 @@ TEST_F(TableCommandsWindow, FieldsTakeTextOfAnyLength) {
         field->setText(longText);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     for (int col = 1; col <= 4; ++col)
-        EXPECT_EQ(shown(0, col), longText) << "column " << col;
+        EXPECT_EQ(Shown(0, col), longText) << "column " << col;
 }
 
 TEST_F(TableCommandsWindow, PickingTheSameTitleAgainWritesItAgain) {
-    pickFromList(1);
+    PickFromList(1);
     EXPECT_EQ(form.Grid().Cell(0, 2), u"Любовь-Морковь3");
     form.Grid().SetCell(0, 2, u"changed");
-    pickFromList(1);
+    PickFromList(1);
     EXPECT_EQ(form.Grid().Cell(0, 2), u"Любовь-Морковь3");
 }
 
@@ -87,9 +87,9 @@ TEST_F(TableCommandsWindow, RemovingAMiddleRowMovesTheSelectionAndRows) {
 
     QTest::mouseClick(form.Button3, Qt::LeftButton);
     EXPECT_EQ(form.StringGrid1->model()->rowCount(), 3);
-    EXPECT_EQ(shown(0, 1), "драма");
-    EXPECT_EQ(shown(1, 1), "ужасы");
-    EXPECT_EQ(shown(2, 1), "");
+    EXPECT_EQ(Shown(0, 1), "драма");
+    EXPECT_EQ(Shown(1, 1), "ужасы");
+    EXPECT_EQ(Shown(2, 1), "");
     EXPECT_EQ(form.StringGrid1->selectionModel()->selectedRows().value(0).row(), 1);
 }
 

@@ -9,15 +9,15 @@
 
 namespace {
 
-struct MessageCase {
+struct TMessageCase {
     int code;
     const char* message;
 };
 
-class InOutErrorMessages : public testing::TestWithParam<MessageCase> {};
+class InOutErrorMessages : public testing::TestWithParam<TMessageCase> {};
 
 TEST_P(InOutErrorMessages, FollowTheMessageTable) {
-    const MessageCase& c = GetParam();
+    const TMessageCase& c = GetParam();
     const EInOutError error(c.code, u"C:\\films\\kino.dat");
     EXPECT_STREQ(error.what(), c.message);
     EXPECT_EQ(error.ErrorCode(), c.code);
@@ -25,17 +25,17 @@ TEST_P(InOutErrorMessages, FollowTheMessageTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, InOutErrorMessages,
-    testing::Values(MessageCase{ioFileNotFound, "File not found"},
-                    MessageCase{ioPathNotFound, "Invalid file name - C:\\films\\kino.dat"},
-                    MessageCase{ioTooManyOpenFiles, "Too many open files"},
-                    MessageCase{ioAccessDenied, "File access denied"},
-                    MessageCase{ioReadBeyondEnd, "Read beyond end of file"},
-                    MessageCase{ioDiskFull, "Disk full"},
-                    MessageCase{ioInvalidNumericInput, "Invalid numeric input"},
-                    MessageCase{ioNotAssigned, "I/O error 102"},
-                    MessageCase{ioNotOpenForInput, "I/O error 103"},
-                    MessageCase{32, "I/O error 32"},
-                    MessageCase{ioDeviceFailure, "I/O error 1117"}),
+    testing::Values(TMessageCase{ioFileNotFound, "File not found"},
+                    TMessageCase{ioPathNotFound, "Invalid file name - C:\\films\\kino.dat"},
+                    TMessageCase{ioTooManyOpenFiles, "Too many open files"},
+                    TMessageCase{ioAccessDenied, "File access denied"},
+                    TMessageCase{ioReadBeyondEnd, "Read beyond end of file"},
+                    TMessageCase{ioDiskFull, "Disk full"},
+                    TMessageCase{ioInvalidNumericInput, "Invalid numeric input"},
+                    TMessageCase{ioNotAssigned, "I/O error 102"},
+                    TMessageCase{ioNotOpenForInput, "I/O error 103"},
+                    TMessageCase{32, "I/O error 32"},
+                    TMessageCase{ioDeviceFailure, "I/O error 1117"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST(InOutError, ShowsTheFileNameInUtf8) {

@@ -15,24 +15,24 @@ using namespace std::string_view_literals;
 namespace {
 
 // Bytes laid into a record at an offset, as a film file would hold them.
-struct Patch {
+struct TPatch {
     std::size_t offset;
     std::string_view bytes;
 };
 
-struct RecordCase {
+struct TRecordCase {
     const char* name;
-    std::vector<Patch> patches;
+    std::vector<TPatch> patches;
     TFilmTexts want;
 };
 
-std::ostream& operator<<(std::ostream& out, const RecordCase& c) {
+std::ostream& operator<<(std::ostream& out, const TRecordCase& c) {
     return out << c.name;
 }
 
-TFilmRecord MakeRecord(const std::vector<Patch>& patches) {
+TFilmRecord MakeRecord(const std::vector<TPatch>& patches) {
     TFilmRecord record{};
-    for (const Patch& p : patches)
+    for (const TPatch& p : patches)
         std::memcpy(record.Bytes() + p.offset, p.bytes.data(), p.bytes.size());
     return record;
 }
@@ -42,7 +42,7 @@ TFilmRecord MakeRecord(const std::vector<Patch>& patches) {
 const auto TwentyLetters = "ABCDEFGHIJKLMNOPQRST"sv;
 const auto SeventeenLetters = "abcdefghijklmnopq"sv;
 
-const RecordCase RecordCases[] = {
+const TRecordCase RecordCases[] = {
     {"AllZero", {}, {u"", u"", u"", u"0", u"0"}},
     {"Duration95", {{64, "\x5F\x00\x00\x00"sv}}, {u"", u"", u"", u"0", u"95"}},
     {"NegativeDuration", {{64, "\xFB\xFF\xFF\xFF"sv}}, {u"", u"", u"", u"0", u"-5"}},
@@ -87,19 +87,19 @@ const RecordCase RecordCases[] = {
     {"YoAndNumeroSign", {{0, "\x03\xA8\xB8\xB9"sv}}, {u"Ёё№", u"", u"", u"0", u"0"}},
 };
 
-class RecordDecoding : public testing::TestWithParam<RecordCase> {
+class RecordDecoding : public testing::TestWithParam<TRecordCase> {
 protected:
     // Explicitly 1251, so the cases mean the same whatever the system's page.
     inline static const TAnsiCodePage Cp1251{1251};
 };
 
 TEST_P(RecordDecoding, GivesTheFiveColumnTexts) {
-    const RecordCase& c = GetParam();
+    const TRecordCase& c = GetParam();
     EXPECT_EQ(DecodeFilmRecord(MakeRecord(c.patches), Cp1251), c.want);
 }
 
 TEST_P(RecordDecoding, IntoUsedTextsGivesTheSame) {
-    const RecordCase& c = GetParam();
+    const TRecordCase& c = GetParam();
     TFilmTexts texts = {u"old title, longer than any field", u"old", u"old", u"-1", u"-1"};
 
     DecodeFilmRecord(MakeRecord(c.patches), Cp1251, texts);
@@ -110,12 +110,12 @@ TEST_P(RecordDecoding, IntoUsedTextsGivesTheSame) {
 INSTANTIATE_TEST_SUITE_P(Cases, RecordDecoding, testing::ValuesIn(RecordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct FileSizeCase {
+struct TFileSizeCase {
     std::uint64_t bytes;
     std::uint64_t records;
 };
 
-class WholeRecordCount : public testing::TestWithParam<FileSizeCase> {};
+class WholeRecordCount : public testing::TestWithParam<TFileSizeCase> {};
 
 TEST_P(WholeRecordCount, IgnoresBytesAfterTheLastWholeRecord) {
     EXPECT_EQ(WholeRecords(GetParam().bytes), GetParam().records);
@@ -123,9 +123,9 @@ TEST_P(WholeRecordCount, IgnoresBytesAfterTheLastWholeRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, WholeRecordCount,
-    testing::Values(FileSizeCase{0, 0}, FileSizeCase{67, 0}, FileSizeCase{68, 1},
-                    FileSizeCase{136, 2}, FileSizeCase{150, 2},
-                    FileSizeCase{68ull * 0x1'0000'0001ull + 67, 0x1'0000'0001ull}),
+    testing::Values(TFileSizeCase{0, 0}, TFileSizeCase{67, 0}, TFileSizeCase{68, 1},
+                    TFileSizeCase{136, 2}, TFileSizeCase{150, 2},
+                    TFileSizeCase{68ull * 0x1'0000'0001ull + 67, 0x1'0000'0001ull}),
     [](const auto& info) { return "Bytes" + std::to_string(info.param.bytes); });
 
 } // namespace

@@ -10,12 +10,12 @@
 
 namespace {
 
-struct ByteCase {
+struct TByteCase {
     std::uint8_t byte;
     char16_t want;
 };
 
-class CodePage1251 : public testing::TestWithParam<ByteCase> {};
+class CodePage1251 : public testing::TestWithParam<TByteCase> {};
 
 // Built by the platform's converter on either platform: iconv on POSIX,
 // MultiByteToWideChar on Windows (and under wine).
@@ -28,13 +28,13 @@ TEST_P(CodePage1251, DecodesAsWindowsDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, CodePage1251,
-    testing::Values(ByteCase{0x00, u'\0'}, ByteCase{0x41, u'A'}, ByteCase{0x7F, u'\x7F'},
-                    ByteCase{0x80, u'Ђ'}, ByteCase{0x88, u'€'},
+    testing::Values(TByteCase{0x00, u'\0'}, TByteCase{0x41, u'A'}, TByteCase{0x7F, u'\x7F'},
+                    TByteCase{0x80, u'Ђ'}, TByteCase{0x88, u'€'},
                     // The one hole of 1251: Windows gives the C1 control of
                     // the same number, and so must we.
-                    ByteCase{0x98, u'\x98'}, ByteCase{0xA0, u'\xA0'}, ByteCase{0xA8, u'Ё'},
-                    ByteCase{0xB8, u'ё'}, ByteCase{0xB9, u'№'}, ByteCase{0xC0, u'А'},
-                    ByteCase{0xDF, u'Я'}, ByteCase{0xE0, u'а'}, ByteCase{0xFF, u'я'}),
+                    TByteCase{0x98, u'\x98'}, TByteCase{0xA0, u'\xA0'}, TByteCase{0xA8, u'Ё'},
+                    TByteCase{0xB8, u'ё'}, TByteCase{0xB9, u'№'}, TByteCase{0xC0, u'А'},
+                    TByteCase{0xDF, u'Я'}, TByteCase{0xE0, u'а'}, TByteCase{0xFF, u'я'}),
     [](const auto& info) {
         char name[8];
         std::snprintf(name, sizeof name, "x%02X", static_cast<unsigned>(info.param.byte));

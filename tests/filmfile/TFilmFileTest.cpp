@@ -84,7 +84,7 @@ bool RunOp(TFilmFile& file, TOp op) {
     return false;
 }
 
-struct OpCase {
+struct TOpCase {
     const char* name;
     TOp op;
     TState before;
@@ -92,10 +92,10 @@ struct OpCase {
     TState wantState;
 };
 
-class OperationsByState : public FilmFileTest, public testing::WithParamInterface<OpCase> {};
+class OperationsByState : public FilmFileTest, public testing::WithParamInterface<TOpCase> {};
 
 TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
-    const OpCase& c = GetParam();
+    const TOpCase& c = GetParam();
     const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
     if (c.before != TState::Unassigned)
         file.BindName(films.u16string());
@@ -119,36 +119,36 @@ TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, OperationsByState,
     testing::Values(
-        OpCase{"CreateEmptyUnassigned", TOp::CreateEmpty, TState::Unassigned, ioNotAssigned,
-               TState::Unassigned},
-        OpCase{"CreateEmptyClosed", TOp::CreateEmpty, TState::Closed, 0, TState::Open},
-        OpCase{"CreateEmptyOpen", TOp::CreateEmpty, TState::Open, 0, TState::Open},
-        OpCase{"OpenExistingUnassigned", TOp::OpenExisting, TState::Unassigned, ioNotAssigned,
-               TState::Unassigned},
-        OpCase{"OpenExistingClosed", TOp::OpenExisting, TState::Closed, 0, TState::Open},
-        OpCase{"OpenExistingOpen", TOp::OpenExisting, TState::Open, 0, TState::Open},
-        OpCase{"ReadRecordUnassigned", TOp::ReadRecord, TState::Unassigned, ioNotOpenForInput,
-               TState::Unassigned},
-        OpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, ioNotOpenForInput,
-               TState::Closed},
-        OpCase{"ReadRecordOpen", TOp::ReadRecord, TState::Open, 0, TState::Open},
-        OpCase{"WriteRecordUnassigned", TOp::WriteRecord, TState::Unassigned, ioNotOpenForOutput,
-               TState::Unassigned},
-        OpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, ioNotOpenForOutput,
-               TState::Closed},
-        OpCase{"WriteRecordOpen", TOp::WriteRecord, TState::Open, 0, TState::Open},
-        OpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, ioNotOpenForInput,
-               TState::Unassigned},
-        OpCase{"AtEndClosed", TOp::AtEnd, TState::Closed, ioNotOpenForInput, TState::Closed},
-        OpCase{"AtEndOpen", TOp::AtEnd, TState::Open, 0, TState::Open},
-        OpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, ioNotOpenForInput,
-               TState::Unassigned},
-        OpCase{"CloseClosed", TOp::Close, TState::Closed, ioNotOpenForInput, TState::Closed},
-        OpCase{"CloseOpen", TOp::Close, TState::Open, 0, TState::Closed},
-        OpCase{"DeleteNamedUnassigned", TOp::DeleteNamed, TState::Unassigned, ioNotAssigned,
-               TState::Unassigned},
-        OpCase{"DeleteNamedClosed", TOp::DeleteNamed, TState::Closed, 0, TState::Closed},
-        OpCase{"DeleteNamedOpen", TOp::DeleteNamed, TState::Open, kDeleteWhileOpen, TState::Open}),
+        TOpCase{"CreateEmptyUnassigned", TOp::CreateEmpty, TState::Unassigned, ioNotAssigned,
+                TState::Unassigned},
+        TOpCase{"CreateEmptyClosed", TOp::CreateEmpty, TState::Closed, 0, TState::Open},
+        TOpCase{"CreateEmptyOpen", TOp::CreateEmpty, TState::Open, 0, TState::Open},
+        TOpCase{"OpenExistingUnassigned", TOp::OpenExisting, TState::Unassigned, ioNotAssigned,
+                TState::Unassigned},
+        TOpCase{"OpenExistingClosed", TOp::OpenExisting, TState::Closed, 0, TState::Open},
+        TOpCase{"OpenExistingOpen", TOp::OpenExisting, TState::Open, 0, TState::Open},
+        TOpCase{"ReadRecordUnassigned", TOp::ReadRecord, TState::Unassigned, ioNotOpenForInput,
+                TState::Unassigned},
+        TOpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, ioNotOpenForInput,
+                TState::Closed},
+        TOpCase{"ReadRecordOpen", TOp::ReadRecord, TState::Open, 0, TState::Open},
+        TOpCase{"WriteRecordUnassigned", TOp::WriteRecord, TState::Unassigned, ioNotOpenForOutput,
+                TState::Unassigned},
+        TOpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, ioNotOpenForOutput,
+                TState::Closed},
+        TOpCase{"WriteRecordOpen", TOp::WriteRecord, TState::Open, 0, TState::Open},
+        TOpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, ioNotOpenForInput,
+                TState::Unassigned},
+        TOpCase{"AtEndClosed", TOp::AtEnd, TState::Closed, ioNotOpenForInput, TState::Closed},
+        TOpCase{"AtEndOpen", TOp::AtEnd, TState::Open, 0, TState::Open},
+        TOpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, ioNotOpenForInput,
+                TState::Unassigned},
+        TOpCase{"CloseClosed", TOp::Close, TState::Closed, ioNotOpenForInput, TState::Closed},
+        TOpCase{"CloseOpen", TOp::Close, TState::Open, 0, TState::Closed},
+        TOpCase{"DeleteNamedUnassigned", TOp::DeleteNamed, TState::Unassigned, ioNotAssigned,
+                TState::Unassigned},
+        TOpCase{"DeleteNamedClosed", TOp::DeleteNamed, TState::Closed, 0, TState::Closed},
+        TOpCase{"DeleteNamedOpen", TOp::DeleteNamed, TState::Open, kDeleteWhileOpen, TState::Open}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Reading, writing and the end ----
@@ -294,7 +294,7 @@ TEST_F(FilmFileTest, BindingANameClosesTheFileThatWasOpen) {
 
 // ---- Failures ----
 
-struct FailureCase {
+struct TFailureCase {
     const char* name;
     // Makes what the case needs in the folder and gives the name to bind.
     std::function<fs::path(const fs::path& folder)> prepare;
@@ -302,10 +302,10 @@ struct FailureCase {
     int wantCode;
 };
 
-class OperationFailures : public FilmFileTest, public testing::WithParamInterface<FailureCase> {};
+class OperationFailures : public FilmFileTest, public testing::WithParamInterface<TFailureCase> {};
 
 TEST_P(OperationFailures, GiveTheCodeForTheCause) {
-    const FailureCase& c = GetParam();
+    const TFailureCase& c = GetParam();
     const fs::path name = c.prepare(folder.Path());
     file.BindName(name.u16string());
     RunOp(file, c.op);
@@ -336,21 +336,21 @@ fs::path ReadOnlyFile(const fs::path& folder) {
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, OperationFailures,
     testing::Values(
-        FailureCase{"OpenMissingFile", MissingFile, TOp::OpenExisting, ioFileNotFound},
-        FailureCase{"OpenInMissingFolder", InMissingFolder, TOp::OpenExisting, ioPathNotFound},
-        FailureCase{"OpenThroughAFile", ThroughAFile, TOp::OpenExisting, ioPathNotFound},
-        FailureCase{"OpenFolder", AFolder, TOp::OpenExisting, ioAccessDenied},
-        FailureCase{"OpenReadOnlyFile", ReadOnlyFile, TOp::OpenExisting, ioAccessDenied},
-        FailureCase{"OpenOverLongName", OverLongName, TOp::OpenExisting, ioPathNotFound},
-        FailureCase{"CreateInMissingFolder", InMissingFolder, TOp::CreateEmpty, ioPathNotFound},
-        FailureCase{"CreateFolder", AFolder, TOp::CreateEmpty, ioAccessDenied},
-        FailureCase{"CreateReadOnlyFile", ReadOnlyFile, TOp::CreateEmpty, ioAccessDenied},
-        FailureCase{"CreateOverLongName", OverLongName, TOp::CreateEmpty, ioPathNotFound},
-        FailureCase{"DeleteMissingFile", MissingFile, TOp::DeleteNamed, ioFileNotFound},
-        FailureCase{"DeleteInMissingFolder", InMissingFolder, TOp::DeleteNamed, ioPathNotFound},
-        FailureCase{"DeleteFolder", AFolder, TOp::DeleteNamed, ioAccessDenied},
-        FailureCase{"DeleteReadOnlyFile", ReadOnlyFile, TOp::DeleteNamed, ioAccessDenied},
-        FailureCase{"DeleteOverLongName", OverLongName, TOp::DeleteNamed, ioPathNotFound}),
+        TFailureCase{"OpenMissingFile", MissingFile, TOp::OpenExisting, ioFileNotFound},
+        TFailureCase{"OpenInMissingFolder", InMissingFolder, TOp::OpenExisting, ioPathNotFound},
+        TFailureCase{"OpenThroughAFile", ThroughAFile, TOp::OpenExisting, ioPathNotFound},
+        TFailureCase{"OpenFolder", AFolder, TOp::OpenExisting, ioAccessDenied},
+        TFailureCase{"OpenReadOnlyFile", ReadOnlyFile, TOp::OpenExisting, ioAccessDenied},
+        TFailureCase{"OpenOverLongName", OverLongName, TOp::OpenExisting, ioPathNotFound},
+        TFailureCase{"CreateInMissingFolder", InMissingFolder, TOp::CreateEmpty, ioPathNotFound},
+        TFailureCase{"CreateFolder", AFolder, TOp::CreateEmpty, ioAccessDenied},
+        TFailureCase{"CreateReadOnlyFile", ReadOnlyFile, TOp::CreateEmpty, ioAccessDenied},
+        TFailureCase{"CreateOverLongName", OverLongName, TOp::CreateEmpty, ioPathNotFound},
+        TFailureCase{"DeleteMissingFile", MissingFile, TOp::DeleteNamed, ioFileNotFound},
+        TFailureCase{"DeleteInMissingFolder", InMissingFolder, TOp::DeleteNamed, ioPathNotFound},
+        TFailureCase{"DeleteFolder", AFolder, TOp::DeleteNamed, ioAccessDenied},
+        TFailureCase{"DeleteReadOnlyFile", ReadOnlyFile, TOp::DeleteNamed, ioAccessDenied},
+        TFailureCase{"DeleteOverLongName", OverLongName, TOp::DeleteNamed, ioPathNotFound}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilmFileTest, AReadOnlyFileIsNeitherEmptiedNorDeleted) {
@@ -428,16 +428,16 @@ TEST_F(FilmFileTest, ADeviceHoldsNoRecordsAndIsNeverReadFrom) {
 
 // ---- ExistsAsFile ----
 
-struct ExistsCase {
+struct TExistsCase {
     const char* name;
     std::function<fs::path(const fs::path& folder)> prepare;
     bool want;
 };
 
-class ExistsAsFile : public FilmFileTest, public testing::WithParamInterface<ExistsCase> {};
+class ExistsAsFile : public FilmFileTest, public testing::WithParamInterface<TExistsCase> {};
 
 TEST_P(ExistsAsFile, IsTrueOnlyForAnEntryThatIsNoFolder) {
-    const ExistsCase& c = GetParam();
+    const TExistsCase& c = GetParam();
     EXPECT_EQ(TFilmFile::ExistsAsFile(c.prepare(folder.Path()).u16string()), c.want);
 }
 
@@ -457,13 +457,13 @@ fs::path LongNameOfAFile(const fs::path& folder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FilmFile, ExistsAsFile,
-                         testing::Values(ExistsCase{"File", AFile, true},
-                                         ExistsCase{"ReadOnlyFile", ReadOnlyFile, true},
-                                         ExistsCase{"Folder", AFolder, false},
-                                         ExistsCase{"Missing", MissingFile, false},
-                                         ExistsCase{"InMissingFolder", InMissingFolder, false},
-                                         ExistsCase{"EmptyName", NoName, false},
-                                         ExistsCase{"OverLongName", LongNameOfAFile, false}),
+                         testing::Values(TExistsCase{"File", AFile, true},
+                                         TExistsCase{"ReadOnlyFile", ReadOnlyFile, true},
+                                         TExistsCase{"Folder", AFolder, false},
+                                         TExistsCase{"Missing", MissingFile, false},
+                                         TExistsCase{"InMissingFolder", InMissingFolder, false},
+                                         TExistsCase{"EmptyName", NoName, false},
+                                         TExistsCase{"OverLongName", LongNameOfAFile, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilmFileNames, ANameWithANulCharacterNamesNoFile) {

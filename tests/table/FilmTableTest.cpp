@@ -8,57 +8,57 @@
 
 namespace {
 
-using Row = std::vector<std::u16string>;
+using TRow = std::vector<std::u16string>;
 
-struct Step {
+struct TStep {
     enum Kind { Title, Add, Delete, Select, Fill } kind;
-    int value = 0;  // the item picked, the row selected, or the row filled
-    Row texts = {}; // genre, country, year, duration for Add; five texts for Fill
+    int value = 0;   // the item picked, the row selected, or the row filled
+    TRow texts = {}; // genre, country, year, duration for Add; five texts for Fill
 };
 
-Step PickTitle(int item) {
-    return {Step::Title, item};
+TStep PickTitle(int item) {
+    return {TStep::Title, item};
 }
-Step AddRow(Row texts) {
-    return {Step::Add, 0, std::move(texts)};
+TStep AddRow(TRow texts) {
+    return {TStep::Add, 0, std::move(texts)};
 }
-Step DeleteRow() {
-    return {Step::Delete};
+TStep DeleteRow() {
+    return {TStep::Delete};
 }
-Step SelectRow(int row) {
-    return {Step::Select, row};
+TStep SelectRow(int row) {
+    return {TStep::Select, row};
 }
-Step FillRow(int row, Row texts) {
-    return {Step::Fill, row, std::move(texts)};
+TStep FillRow(int row, TRow texts) {
+    return {TStep::Fill, row, std::move(texts)};
 }
 
-struct CommandCase {
+struct TCommandCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<TStep> steps;
     int rowCount;
     int currentRow;
-    std::vector<Row> shownRows; // rows 1 to RowCount - 1, every column
+    std::vector<TRow> shownRows; // rows 1 to RowCount - 1, every column
 };
 
-void PrintTo(const CommandCase& c, std::ostream* out) {
+void PrintTo(const TCommandCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-void Apply(TStringGrid& grid, const Step& step) {
+void Apply(TStringGrid& grid, const TStep& step) {
     switch (step.kind) {
-    case Step::Title:
+    case TStep::Title:
         WriteChosenTitle(grid, step.value);
         break;
-    case Step::Add:
+    case TStep::Add:
         AddFilmRow(grid, step.texts[0], step.texts[1], step.texts[2], step.texts[3]);
         break;
-    case Step::Delete:
+    case TStep::Delete:
         DeleteCurrentRow(grid);
         break;
-    case Step::Select:
+    case TStep::Select:
         grid.SetCurrentRow(step.value);
         break;
-    case Step::Fill:
+    case TStep::Fill:
         if (grid.RowCount() <= step.value)
             grid.SetRowCount(step.value + 1);
         for (int col = 0; col < 5; ++col)
@@ -67,13 +67,13 @@ void Apply(TStringGrid& grid, const Step& step) {
     }
 }
 
-class TableCommands : public testing::TestWithParam<CommandCase> {};
+class TableCommands : public testing::TestWithParam<TCommandCase> {};
 
 TEST_P(TableCommands, LeaveTheTableAsTheUserExpects) {
-    const CommandCase& c = GetParam();
+    const TCommandCase& c = GetParam();
     TStringGrid grid;
     SetUpFilmTable(grid);
-    for (const Step& step : c.steps)
+    for (const TStep& step : c.steps)
         Apply(grid, step);
 
     EXPECT_EQ(grid.RowCount(), c.rowCount);
@@ -83,77 +83,77 @@ TEST_P(TableCommands, LeaveTheTableAsTheUserExpects) {
         EXPECT_EQ(grid.Row(row), c.shownRows[static_cast<std::size_t>(row - 1)]) << "row " << row;
 }
 
-const Row kEmpty = {u"", u"", u"", u"", u""};
-const Row kOne = {u"Один", u"драма", u"Россия", u"1999", u"95"};
-const Row kTwo = {u"Два", u"комедия", u"США", u"2001", u"100"};
-const Row kThree = {u"Три", u"ужасы", u"Франция", u"1980", u"88"};
+const TRow kEmpty = {u"", u"", u"", u"", u""};
+const TRow kOne = {u"Один", u"драма", u"Россия", u"1999", u"95"};
+const TRow kTwo = {u"Два", u"комедия", u"США", u"2001", u"100"};
+const TRow kThree = {u"Три", u"ужасы", u"Франция", u"1980", u"88"};
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, TableCommands,
     testing::Values(
-        CommandCase{"FreshStartTitleThenFieldsFillRowOne",
-                    {PickTitle(0), AddRow({u"мистика", u"Россия", u"1990", u"93"})},
-                    3,
-                    1,
-                    {{u"Время ведьм", u"мистика", u"Россия", u"1990", u"93"}, kEmpty}},
-        CommandCase{"TitleOfAHiddenRowShowsOnceTheTableGrows",
-                    {PickTitle(2), AddRow({u"", u"", u"", u""}), AddRow({u"", u"", u"", u""})},
-                    4,
-                    1,
-                    {kEmpty, kEmpty, {u"Амэрикен бой", u"", u"", u"", u""}}},
-        CommandCase{"HiddenTitleStaysHiddenBeforeThat", {PickTitle(2)}, 2, 1, {kEmpty}},
-        CommandCase{
+        TCommandCase{"FreshStartTitleThenFieldsFillRowOne",
+                     {PickTitle(0), AddRow({u"мистика", u"Россия", u"1990", u"93"})},
+                     3,
+                     1,
+                     {{u"Время ведьм", u"мистика", u"Россия", u"1990", u"93"}, kEmpty}},
+        TCommandCase{"TitleOfAHiddenRowShowsOnceTheTableGrows",
+                     {PickTitle(2), AddRow({u"", u"", u"", u""}), AddRow({u"", u"", u"", u""})},
+                     4,
+                     1,
+                     {kEmpty, kEmpty, {u"Амэрикен бой", u"", u"", u"", u""}}},
+        TCommandCase{"HiddenTitleStaysHiddenBeforeThat", {PickTitle(2)}, 2, 1, {kEmpty}},
+        TCommandCase{
             "EmptyFieldsStillAddARow", {AddRow({u"", u"", u"", u""})}, 3, 1, {kEmpty, kEmpty}},
-        CommandCase{"TextsGoInUnchanged",
-                    {AddRow({u"  драма ", u"", u"девяносто", u"-0"})},
-                    3,
-                    1,
-                    {{u"", u"  драма ", u"", u"девяносто", u"-0"}, kEmpty}},
-        CommandCase{"SecondItemIsWrittenWithTheTablesSpelling",
-                    {PickTitle(1), AddRow({u"", u"", u"", u""})},
-                    3,
-                    1,
-                    {kEmpty, {u"Любовь-Морковь3", u"", u"", u"", u""}}},
-        CommandCase{"FourthItemGoesIntoRowFour",
-                    {PickTitle(3), AddRow({u"", u"", u"", u""}), AddRow({u"", u"", u"", u""}),
-                     AddRow({u"", u"", u"", u""})},
-                    5,
-                    1,
-                    {kEmpty, kEmpty, kEmpty, {u"Греческая смаковница", u"", u"", u"", u""}}},
-        CommandCase{"NoChoiceWritesNothing", {PickTitle(-1)}, 2, 1, {kEmpty}},
-        CommandCase{
+        TCommandCase{"TextsGoInUnchanged",
+                     {AddRow({u"  драма ", u"", u"девяносто", u"-0"})},
+                     3,
+                     1,
+                     {{u"", u"  драма ", u"", u"девяносто", u"-0"}, kEmpty}},
+        TCommandCase{"SecondItemIsWrittenWithTheTablesSpelling",
+                     {PickTitle(1), AddRow({u"", u"", u"", u""})},
+                     3,
+                     1,
+                     {kEmpty, {u"Любовь-Морковь3", u"", u"", u"", u""}}},
+        TCommandCase{"FourthItemGoesIntoRowFour",
+                     {PickTitle(3), AddRow({u"", u"", u"", u""}), AddRow({u"", u"", u"", u""}),
+                      AddRow({u"", u"", u"", u""})},
+                     5,
+                     1,
+                     {kEmpty, kEmpty, kEmpty, {u"Греческая смаковница", u"", u"", u"", u""}}},
+        TCommandCase{"NoChoiceWritesNothing", {PickTitle(-1)}, 2, 1, {kEmpty}},
+        TCommandCase{
             "PickingTitlesAgainRewritesOnlyTheirRows",
             {PickTitle(0), PickTitle(1), PickTitle(0), AddRow({u"", u"", u"", u""})},
             3,
             1,
             {{u"Время ведьм", u"", u"", u"", u""}, {u"Любовь-Морковь3", u"", u"", u"", u""}}},
-        CommandCase{
+        TCommandCase{
             "LastFilmRowIsNeverRemovedNorCleared", {FillRow(1, kOne), DeleteRow()}, 2, 1, {kOne}},
-        CommandCase{"RemovingAMiddleRowMovesTheRestUp",
-                    {FillRow(1, kOne), FillRow(2, kTwo), FillRow(3, kThree), FillRow(4, kEmpty),
-                     SelectRow(2), DeleteRow()},
-                    4,
-                    2,
-                    {kOne, kThree, kEmpty}},
-        CommandCase{
+        TCommandCase{"RemovingAMiddleRowMovesTheRestUp",
+                     {FillRow(1, kOne), FillRow(2, kTwo), FillRow(3, kThree), FillRow(4, kEmpty),
+                      SelectRow(2), DeleteRow()},
+                     4,
+                     2,
+                     {kOne, kThree, kEmpty}},
+        TCommandCase{
             "RemovingTheLastRowHidesItAndTheRowAboveBecomesCurrent",
             {FillRow(1, kOne), FillRow(2, kTwo), FillRow(3, kThree), SelectRow(3), DeleteRow()},
             3,
             2,
             {kOne, kTwo}},
-        CommandCase{"AddAfterRemovingTheLastRowWritesOverTheNewLastRow",
-                    {FillRow(1, kOne), FillRow(2, kTwo), FillRow(3, kThree), SelectRow(3),
-                     DeleteRow(), AddRow({u"г", u"с", u"г", u"п"})},
-                    4,
-                    2,
-                    // Row 3 comes back with the texts it kept while hidden.
-                    {kOne, {u"Два", u"г", u"с", u"г", u"п"}, kThree}},
-        CommandCase{"RemovingTheFirstRowKeepsTheLastRowsTextsHidden",
-                    {FillRow(1, kOne), FillRow(2, kTwo), FillRow(3, kThree), SelectRow(1),
-                     DeleteRow(), AddRow({u"", u"", u"", u""})},
-                    4,
-                    1,
-                    {kTwo, {u"Три", u"", u"", u"", u""}, kThree}}),
+        TCommandCase{"AddAfterRemovingTheLastRowWritesOverTheNewLastRow",
+                     {FillRow(1, kOne), FillRow(2, kTwo), FillRow(3, kThree), SelectRow(3),
+                      DeleteRow(), AddRow({u"г", u"с", u"г", u"п"})},
+                     4,
+                     2,
+                     // TRow 3 comes back with the texts it kept while hidden.
+                     {kOne, {u"Два", u"г", u"с", u"г", u"п"}, kThree}},
+        TCommandCase{"RemovingTheFirstRowKeepsTheLastRowsTextsHidden",
+                     {FillRow(1, kOne), FillRow(2, kTwo), FillRow(3, kThree), SelectRow(1),
+                      DeleteRow(), AddRow({u"", u"", u"", u""})},
+                     4,
+                     1,
+                     {kTwo, {u"Три", u"", u"", u"", u""}, kThree}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TableCommands, RemovingTheFirstOfAMillionRowsMovesEveryRowUp) {

@@ -18,18 +18,18 @@ TStringGrid FilmGrid(int rows) {
     return grid;
 }
 
-struct RowCountCase {
+struct TRowCountCase {
     const char* name;
     int rows, fixedRows, current; // before
     int set;
     int wantRows, wantFixedRows, wantCurrent;
 };
 
-void PrintTo(const RowCountCase& c, std::ostream* out) {
+void PrintTo(const TRowCountCase& c, std::ostream* out) {
     *out << '"' << c.name << '"';
 }
 
-class RowCountRules : public testing::TestWithParam<RowCountCase> {};
+class RowCountRules : public testing::TestWithParam<TRowCountCase> {};
 
 TEST_P(RowCountRules, ClampsFixedRowsAndCurrentRow) {
     const auto& c = GetParam();
@@ -46,13 +46,13 @@ TEST_P(RowCountRules, ClampsFixedRowsAndCurrentRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, RowCountRules,
-    testing::Values(RowCountCase{"CurrentAtNewCountMovesToLastRow", 5, 1, 3, 3, 3, 1, 2},
-                    RowCountCase{"CurrentBelowNewCountStays", 5, 1, 2, 3, 3, 1, 2},
-                    RowCountCase{"RaisingKeepsCurrent", 4, 1, 3, 10, 10, 1, 3},
-                    RowCountCase{"ZeroBecomesOne", 5, 1, 2, 0, 1, 0, 0},
-                    RowCountCase{"NegativeBecomesOne", 5, 1, 2, -7, 1, 0, 0},
-                    RowCountCase{"FixedRowsShrinkBelowNewCount", 5, 3, 4, 2, 2, 1, 1},
-                    RowCountCase{"SameValueChangesNothing", 4, 1, 3, 4, 4, 1, 3}),
+    testing::Values(TRowCountCase{"CurrentAtNewCountMovesToLastRow", 5, 1, 3, 3, 3, 1, 2},
+                    TRowCountCase{"CurrentBelowNewCountStays", 5, 1, 2, 3, 3, 1, 2},
+                    TRowCountCase{"RaisingKeepsCurrent", 4, 1, 3, 10, 10, 1, 3},
+                    TRowCountCase{"ZeroBecomesOne", 5, 1, 2, 0, 1, 0, 0},
+                    TRowCountCase{"NegativeBecomesOne", 5, 1, 2, -7, 1, 0, 0},
+                    TRowCountCase{"FixedRowsShrinkBelowNewCount", 5, 3, 4, 2, 2, 1, 1},
+                    TRowCountCase{"SameValueChangesNothing", 4, 1, 3, 4, 4, 1, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Grid, ColCountFollowsTheSameRulesForColumns) {
@@ -111,17 +111,17 @@ TEST(Grid, NegativeCellIndexFails) {
     EXPECT_THROW((void)grid.Cell(0, -1), EInvalidGridOperation);
 }
 
-struct FixedRowsCase {
+struct TFixedRowsCase {
     const char* name;
     int value;
     const char* failure; // nullptr when the value is taken
 };
 
-void PrintTo(const FixedRowsCase& c, std::ostream* out) {
+void PrintTo(const TFixedRowsCase& c, std::ostream* out) {
     *out << '"' << c.name << '"';
 }
 
-class FixedRowsRules : public testing::TestWithParam<FixedRowsCase> {};
+class FixedRowsRules : public testing::TestWithParam<TFixedRowsCase> {};
 
 TEST_P(FixedRowsRules, RejectsOutOfRangeValuesWithTheirTexts) {
     const auto& c = GetParam();
@@ -146,12 +146,12 @@ TEST_P(FixedRowsRules, RejectsOutOfRangeValuesWithTheirTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Grid, FixedRowsRules,
     testing::Values(
-        FixedRowsCase{"Negative", -1, "Grid index out of range"},
-        FixedRowsCase{"EqualToRowCount", 4, "Fixed row count must be less than row count"},
-        FixedRowsCase{"AboveRowCount", 9, "Fixed row count must be less than row count"},
-        FixedRowsCase{"ChangeResetsCurrentToFirstNonFixed", 2, nullptr},
-        FixedRowsCase{"ZeroMakesRowZeroCurrent", 0, nullptr},
-        FixedRowsCase{"SameValueKeepsCurrent", 1, nullptr}),
+        TFixedRowsCase{"Negative", -1, "Grid index out of range"},
+        TFixedRowsCase{"EqualToRowCount", 4, "Fixed row count must be less than row count"},
+        TFixedRowsCase{"AboveRowCount", 9, "Fixed row count must be less than row count"},
+        TFixedRowsCase{"ChangeResetsCurrentToFirstNonFixed", 2, nullptr},
+        TFixedRowsCase{"ZeroMakesRowZeroCurrent", 0, nullptr},
+        TFixedRowsCase{"SameValueKeepsCurrent", 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Grid, CurrentRowMustBeAShownNonFixedRow) {
@@ -244,7 +244,7 @@ TEST(Grid, AddingRowSelectKeepsTheOtherOptions) {
     EXPECT_FALSE(grid.Options().Contains(TGridOption::goEditing));
 }
 
-struct CountingListener : TGridListener {
+struct TCountingListener : TGridListener {
     int cells = 0, counts = 0, current = 0, sizes = 0, options = 0;
     void CellsChanged(int, int, int, int) override { ++cells; }
     void CountsChanged() override { ++counts; }
@@ -256,7 +256,7 @@ struct CountingListener : TGridListener {
 TEST(Grid, TellsItsListenerOnlyOfRealChanges) {
     TStringGrid grid = FilmGrid(4);
     grid.SetCurrentRow(3);
-    CountingListener heard;
+    TCountingListener heard;
     grid.SetListener(&heard);
 
     grid.SetRowCount(4);

@@ -29,19 +29,19 @@ std::string ManifestResource() {
     return std::string(static_cast<const char*>(data), size);
 }
 
-struct Element {
+struct TElement {
     std::size_t position;
     std::map<std::string, std::string> attributes;
 };
 
 // Every <name .../> or <name ...> element with its attributes; enough for a
 // manifest, which has no comments or entities in the places looked at.
-std::vector<Element> Elements(const std::string& xml, const std::string& name) {
-    std::vector<Element> found;
+std::vector<TElement> Elements(const std::string& xml, const std::string& name) {
+    std::vector<TElement> found;
     const std::regex element("<" + name + R"(\b([^>]*)>)");
     const std::regex attribute(R"re(([\w:]+)\s*=\s*"([^"]*)")re");
     for (std::sregex_iterator e(xml.begin(), xml.end(), element), end; e != end; ++e) {
-        Element el{static_cast<std::size_t>(e->position()), {}};
+        TElement el{static_cast<std::size_t>(e->position()), {}};
         const std::string inside = (*e)[1];
         for (std::sregex_iterator a(inside.begin(), inside.end(), attribute); a != end; ++a)
             el.attributes[(*a)[1]] = (*a)[2];
@@ -66,7 +66,7 @@ TEST_F(Manifest, DependsOnCommonControls6) {
     ASSERT_NE(end, std::string::npos);
 
     int found = 0;
-    for (const Element& e : Elements(xml_, "assemblyIdentity")) {
+    for (const TElement& e : Elements(xml_, "assemblyIdentity")) {
         if (e.attributes.count("name") == 0 ||
             e.attributes.at("name") != "Microsoft.Windows.Common-Controls")
             continue;
@@ -87,7 +87,7 @@ TEST_F(Manifest, DependsOnCommonControls6) {
 }
 
 TEST_F(Manifest, AsksForNoElevation) {
-    const std::vector<Element> levels = Elements(xml_, "requestedExecutionLevel");
+    const std::vector<TElement> levels = Elements(xml_, "requestedExecutionLevel");
     ASSERT_EQ(levels.size(), 1u);
     const std::map<std::string, std::string> want = {{"level", "asInvoker"}, {"uiAccess", "false"}};
     EXPECT_EQ(levels[0].attributes, want);
