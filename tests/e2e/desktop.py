@@ -45,49 +45,47 @@ class StillChanging(Exception):
     """A probe saw the tree change under it; it is asked again."""
 
 
-def wait_for(probe, what, timeout=DEFAULT_TIMEOUT):
-    """Polls probe() until it returns something true, and returns that.
-
-    probe may raise GLib.Error or StillChanging while the accessible tree is
-    still changing; that counts as "not yet". On timeout the failure names
-    what was awaited and what was seen last.
-    """
+def _poll(probe, accept, failure, timeout):
+    # The one waiting loop of the suite. probe may raise GLib.Error or
+    # StillChanging while the accessible tree is still changing; that counts
+    # as "not yet" and is what the failure shows as seen last.
     deadline = time.monotonic() + timeout
-    last = None
-    while True:
-        try:
-            result = probe()
-            if result:
-                return result
-            last = result
-        except GLib.Error as error:
-            last = f"AT-SPI error: {error.message}"
-        except StillChanging as change:
-            last = f"still changing: {change}"
-        if time.monotonic() >= deadline:
-            raise WaitTimeout(f"{what}: not so after {timeout:.0f} s (last seen: {last!r})")
-        time.sleep(POLL_INTERVAL)
-
-
-def wait_until_equal(probe, expected, what, timeout=DEFAULT_TIMEOUT):
-    """Polls probe() until it gives expected; fails with both on timeout."""
-    deadline = time.monotonic() + timeout
-    seen = "<nothing yet>"
     while True:
         try:
             seen = probe()
-            if seen == expected:
+            if accept(seen):
                 return seen
         except GLib.Error as error:
             seen = f"AT-SPI error: {error.message}"
         except StillChanging as change:
             seen = f"still changing: {change}"
         if time.monotonic() >= deadline:
-            raise WaitTimeout(
-                f"{what}\n  expected: {expected!r}\n  seen:     {seen!r}\n"
-                f"  (still different after {timeout:.0f} s)"
-            )
+            raise WaitTimeout(failure(seen))
         time.sleep(POLL_INTERVAL)
+
+
+def wait_for(probe, what, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it returns something true, and returns that.
+
+    On timeout the failure names what was awaited and what was seen last.
+    """
+    return _poll(
+        probe,
+        bool,
+        lambda seen: f"{what}: not so after {timeout:.0f} s (last seen: {seen!r})",
+        timeout,
+    )
+
+
+def wait_until_equal(probe, expected, what, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it gives expected; fails with both on timeout."""
+    return _poll(
+        probe,
+        lambda seen: seen == expected,
+        lambda seen: f"{what}\n  expected: {expected!r}\n  seen:     {seen!r}\n"
+        f"  (still different after {timeout:.0f} s)",
+        timeout,
+    )
 
 
 def _write_xauthority(path, cookie):
