@@ -117,6 +117,15 @@ def _read_line(fd, what, timeout=DEFAULT_TIMEOUT):
     return data.split(b"\n", 1)[0].decode()
 
 
+def _tail(path):
+    # The end of a log is where a process says why it failed.
+    try:
+        with open(path, "rb") as file:
+            return file.read().decode(errors="replace")[-2000:]
+    except OSError:
+        return ""
+
+
 def _require(tool):
     path = shutil.which(tool) or (tool if os.access(tool, os.X_OK) else None)
     if not path:
@@ -160,33 +169,34 @@ class Desktop:
         self._helpers.clear()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def _spawn(self, name, argv, **kwargs):
-        log = open(os.path.join(self.folder, f"{name}.log"), "wb")
-        env = dict(os.environ, **self.env)
-        process = subprocess.Popen(
-            argv,
-            env=env,
-            stdin=subprocess.DEVNULL,
-            stdout=kwargs.pop("stdout", log),
-            stderr=log,
-            start_new_session=True,
-            preexec_fn=_die_with_us,
-            **kwargs,
-        )
-        log.close()
-        self.adopt(process)
+    def spawn(self, argv, log_path, cwd=None, env=None, stdout=None, pass_fds=()):
+        """Starts a process on this desktop, writing what it says to log_path.
+
+        Whatever nobody ends before, the desktop ends when it stops.
+        """
+        with open(log_path, "wb") as log:
+            process = subprocess.Popen(
+                argv,
+                cwd=cwd,
+                env=dict(os.environ, **self.env, **(env or {})),
+                stdin=subprocess.DEVNULL,
+                stdout=log if stdout is None else stdout,
+                stderr=log,
+                pass_fds=pass_fds,
+                start_new_session=True,
+                preexec_fn=_die_with_us,
+            )
+        self._helpers.append(process)
         return process
 
-    def adopt(self, process):
-        """Ends the process with the desktop, should nobody end it before."""
-        self._helpers.append(process)
+    def _spawn_helper(self, name, argv, **kwargs):
+        return self.spawn(argv, self._log_path(name), **kwargs)
+
+    def _log_path(self, name):
+        return os.path.join(self.folder, f"{name}.log")
 
     def log_of(self, name):
-        try:
-            with open(os.path.join(self.folder, f"{name}.log"), "rb") as file:
-                return file.read().decode(errors="replace")[-2000:]
-        except OSError:
-            return ""
+        return _tail(self._log_path(name))
 
     def _start_x_server(self):
         xauthority = os.path.join(self.folder, "Xauthority")
@@ -195,7 +205,7 @@ class Desktop:
         try:
             # -displayfd lets the server pick a free display number itself,
             # so parallel runs never race for one.
-            self._spawn(
+            self._spawn_helper(
                 "Xvfb",
                 [
                     _require("Xvfb"),
@@ -228,7 +238,7 @@ class Desktop:
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         self.env["XDG_RUNTIME_DIR"] = runtime
-        daemon = self._spawn(
+        daemon = self._spawn_helper(
             "dbus-daemon",
             [_require("dbus-daemon"), "--session", "--nofork", "--nopidfile", "--print-address=1"],
             stdout=subprocess.PIPE,
@@ -244,7 +254,7 @@ class Desktop:
     def _start_accessibility_bus(self):
         # The accessibility bus must be up before the program starts, or the
         # program may never show itself on it.
-        self._spawn(
+        self._spawn_helper(
             "at-spi-bus-launcher",
             [_require("/usr/libexec/at-spi-bus-launcher"), "--launch-immediately"],
         )
@@ -298,7 +308,7 @@ class Desktop:
 
     # -- tools a person would use -----------------------------------------
 
-    def _run(self, tool, *args):
+    def _run(self, tool, *args, succeeded=(0,)):
         result = subprocess.run(
             [_require(tool), *args],
             env=dict(os.environ, **self.env),
@@ -306,47 +316,54 @@ class Desktop:
             capture_output=True,
             timeout=DEFAULT_TIMEOUT,
         )
-        if result.returncode != 0:
+        if result.returncode not in succeeded:
             raise RuntimeError(
                 f"{tool} {' '.join(args)} failed ({result.returncode}): "
                 f"{result.stderr.decode(errors='replace').strip()}"
             )
-        return result.stdout.decode().strip()
+        return result
+
+    def _output(self, tool, *args):
+        return self._run(tool, *args).stdout.decode().strip()
 
     def xdotool(self, *args):
-        return self._run("xdotool", *args)
-
-    def xprop(self, *args):
-        return self._run("xprop", *args)
+        return self._output("xdotool", *args)
 
     def setxkbmap(self, layouts):
         self._run("setxkbmap", "-layout", layouts)
 
+    def visible_windows(self, pid, name_pattern):
+        """The X windows of a process that are mapped and whose title matches the pattern."""
+        try:
+            return self.xdotool(
+                "search", "--onlyvisible", "--pid", str(pid), "--name", name_pattern
+            ).split()
+        except RuntimeError:
+            return []  # xdotool finds nothing yet
+
+    def window_property(self, window_id, name, xprop_format=None):
+        """xprop's line for a property of a window: "NAME = value" where it has one.
+
+        xprop_format tells xprop how to show a property it does not know,
+        such as "32c" for a list of numbers.
+        """
+        # xprop shows only the first part of a long property unless told more.
+        form = ["-f", name, xprop_format] if xprop_format else []
+        return self._output(
+            "xprop", "-id", str(window_id), "-notype", "-len", "10000000", *form, name
+        )
+
     def screenshot(self, window_id, path, crop=None):
         """A picture of the window; crop=(x, y, width, height) keeps that part."""
         area = ["-crop", "{2}x{3}+{0}+{1}".format(*crop), "+repage"] if crop else []
-        subprocess.run(
-            [_require("import"), "-window", str(window_id), *area, path],
-            env=dict(os.environ, **self.env),
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=DEFAULT_TIMEOUT,
-            check=True,
-        )
-
+        self._run("import", "-window", str(window_id), *area, path)
 
     def clearly_different_pixels(self, first, second):
         """How many pixels of two pictures differ by more than a quarter of full scale."""
-        result = subprocess.run(
-            [_require("compare"), "-metric", "AE", "-fuzz", "25%", first, second, "null:"],
-            env=dict(os.environ, **self.env),
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=DEFAULT_TIMEOUT,
-        )
         # 0: alike, 1: different; the count is on stderr either way.
-        if result.returncode not in (0, 1):
-            raise RuntimeError(f"compare failed: {result.stderr.decode(errors='replace')}")
+        result = self._run(
+            "compare", "-metric", "AE", "-fuzz", "25%", first, second, "null:", succeeded=(0, 1)
+        )
         return int(float(result.stderr.decode().split()[0]))
 
 
@@ -386,25 +403,26 @@ class EventLog:
         return [event for event in self.events if event.type == kind]
 
 
+def _signal_group(process, signum):
+    # Each helper leads its own process group, which holds whatever it
+    # started in turn (the accessibility bus daemon, for one).
+    try:
+        os.killpg(process.pid, signum)
+    except ProcessLookupError:
+        pass  # the whole group has ended already
+
+
 def _end(process, grace=3.0):
     if process.poll() is None:
-        try:
-            # Each helper leads its own process group, which holds whatever it
-            # started in turn (the accessibility bus daemon, for one).
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+        _signal_group(process, signal.SIGTERM)
         try:
             process.wait(grace)
         except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
+            _signal_group(process, signal.SIGKILL)
             process.wait()
     else:
         # The leader is gone; its group may not be.
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        _signal_group(process, signal.SIGKILL)
     if process.stdout:
         process.stdout.close()
 
@@ -422,27 +440,15 @@ class Program:
         self.app = None
         self.window = None
         self.window_id = None
+        self.log_path = os.path.join(folder, "program.log")
 
     def start(self):
-        env = dict(os.environ, **self.desktop.env)
-        env.update(
-            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-            QT_QPA_PLATFORM="xcb",
+        self.process = self.desktop.spawn(
+            [self.binary],
+            self.log_path,
+            cwd=self.folder,
+            env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb"},
         )
-        self._log_path = os.path.join(self.folder, "program.log")
-        with open(self._log_path, "wb") as log:
-            self.process = subprocess.Popen(
-                [self.binary],
-                cwd=self.folder,
-                env=env,
-                stdin=subprocess.DEVNULL,
-                stdout=log,
-                stderr=log,
-                start_new_session=True,
-                preexec_fn=_die_with_us,
-            )
-        # Should the run be interrupted, the desktop ends the program too.
-        self.desktop.adopt(self.process)
         self.app = wait_for(
             self._find_app, f"the program (pid {self.process.pid}) on the accessibility bus"
         )
@@ -483,13 +489,7 @@ class Program:
         return None
 
     def _find_x_window(self):
-        try:
-            ids = self.desktop.xdotool(
-                "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "."
-            ).split()
-        except RuntimeError:
-            return None  # xdotool finds nothing yet
-        for window_id in ids:
+        for window_id in self.desktop.visible_windows(self.process.pid, "."):
             if self.desktop.xdotool("getwindowname", window_id) == self.WINDOW_TITLE:
                 return window_id
         return None
@@ -502,11 +502,7 @@ class Program:
             )
 
     def output(self):
-        try:
-            with open(self._log_path, "rb") as file:
-                return file.read().decode(errors="replace")[-2000:]
-        except (OSError, AttributeError):
-            return ""
+        return _tail(self.log_path)
 
     def wait_ended(self, timeout=DEFAULT_TIMEOUT):
         try:

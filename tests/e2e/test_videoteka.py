@@ -692,11 +692,7 @@ class DesktopIdentity(ProgramTest):
     def icon_of(self, window_id):
         """The window's _NET_WM_ICON: a list of (width, height, ARGB pixels)."""
         # As numbers: width, height, then that many pixels, for each picture.
-        # xprop shows only the first part of a long property unless told more.
-        said = DESKTOP.xprop(
-            "-id", str(window_id), "-notype", "-len", "10000000", "-f", "_NET_WM_ICON", "32c",
-            "_NET_WM_ICON",
-        )
+        said = DESKTOP.window_property(window_id, "_NET_WM_ICON", "32c")
         self.assertIn(" = ", said, "the window has an icon")
         values = [int(v) for v in said.split(" = ", 1)[1].split(",")]
         pictures = []
@@ -731,7 +727,7 @@ class DesktopIdentity(ProgramTest):
             ]
         self.assertEqual(wm_class, ["videoteka"], "the menu entry's window class")
         self.assertEqual(
-            DESKTOP.xprop("-id", self.program.window_id, "-notype", "WM_CLASS"),
+            DESKTOP.window_property(self.program.window_id, "WM_CLASS"),
             'WM_CLASS = "videoteka", "videoteka"',
             "the window's instance and class",
         )
@@ -741,16 +737,12 @@ class DesktopIdentity(ProgramTest):
         self.type_into("Имя файла", "missing.dat")
         self.press("Открыть файл")
 
-        def box_windows():
-            try:
-                return DESKTOP.xdotool(
-                    "search", "--onlyvisible", "--pid", str(self.program.process.pid),
-                    "--name", f"^{self.application_title}$",
-                ).split()
-            except RuntimeError:
-                return None  # not mapped yet
-
-        box_ids = wait_for(box_windows, "the failure box's X window")
+        box_ids = wait_for(
+            lambda: DESKTOP.visible_windows(
+                self.program.process.pid, f"^{self.application_title}$"
+            ),
+            "the failure box's X window",
+        )
         self.assertEqual(len(box_ids), 1, "one window captioned as the box")
         box_id = box_ids[0]
         self.assertEqual(self.icon_of(box_id), window_icon, "the box's icon")
