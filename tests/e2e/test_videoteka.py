@@ -90,6 +90,20 @@ TABLE = ("Таблица фильмов", 8, 24, 713, 145)
 
 # -- film files as the program stores them ----------------------------------
 
+# A film file holds records of this size, one after another. It is
+# FilmRecordSize of filmfile/TFilmRecord.h, written out again because the suite
+# reads and makes the files from outside, as another program would.
+FILM_RECORD_SIZE = 68
+# A record's fields, packed without gaps: three short strings (a length byte,
+# then room for that many cp1251 bytes) and two little-endian int32s.
+TITLE_OFFSET, TITLE_ROOM = 0, 20
+GENRE_OFFSET, GENRE_ROOM = TITLE_OFFSET + 1 + TITLE_ROOM, 20
+COUNTRY_OFFSET, COUNTRY_ROOM = GENRE_OFFSET + 1 + GENRE_ROOM, 17
+YEAR_OFFSET = COUNTRY_OFFSET + 1 + COUNTRY_ROOM
+DURATION_OFFSET = YEAR_OFFSET + 4
+# The fields fill the record exactly; a slip in the layout shows here first.
+assert DURATION_OFFSET + 4 == FILM_RECORD_SIZE
+
 
 def short_string(text, room, filler=b"\0"):
     data = text.encode("cp1251")
@@ -98,15 +112,18 @@ def short_string(text, room, filler=b"\0"):
 
 
 def film_record(title, genre, country, year, duration, filler=b"\0"):
-    """One 68-byte record: three length-prefixed cp1251 strings, two int32 LE."""
-    record = (
-        short_string(title, 20, filler)
-        + short_string(genre, 20, filler)
-        + short_string(country, 17, filler)
-        + struct.pack("<ii", year, duration)
-    )
-    assert len(record) == 68
-    return record
+    """One record as the program writes it; filler goes after each text."""
+    record = bytearray(FILM_RECORD_SIZE)
+    for offset, room, text in [
+        (TITLE_OFFSET, TITLE_ROOM, title),
+        (GENRE_OFFSET, GENRE_ROOM, genre),
+        (COUNTRY_OFFSET, COUNTRY_ROOM, country),
+    ]:
+        record[offset : offset + 1 + room] = short_string(text, room, filler)
+    struct.pack_into("<i", record, YEAR_OFFSET, year)
+    struct.pack_into("<i", record, DURATION_OFFSET, duration)
+    assert len(record) == FILM_RECORD_SIZE
+    return bytes(record)
 
 
 # -- the tests ----------------------------------------------------------------
@@ -599,10 +616,11 @@ class FileCommands(ProgramTest):
         )
         with open(path, "rb") as file:
             written = file.read()
+        end_of_old = len(records) * FILM_RECORD_SIZE
         self.assertEqual(
-            written[: 3 * 68], b"".join(records), "the records already there are unchanged"
+            written[:end_of_old], b"".join(records), "the records already there are unchanged"
         )
-        self.assertEqual(written[3 * 68 :].hex(" "), records[-1].hex(" "), "the record written")
+        self.assertEqual(written[end_of_old:].hex(" "), records[-1].hex(" "), "the record written")
         self.assertTrue(self.no_box_open(), "no failure after writing")
         self.assertEqual(self.rows(), self.FILMS, "the table is not changed by writing")
 
@@ -663,7 +681,7 @@ class Shutdown(ProgramTest):
 
     def test_closing_with_a_film_file_open_writes_nothing_more(self):
         path = os.path.join(self.folder, "open.dat")
-        record = bytes(range(68))
+        record = bytes(range(FILM_RECORD_SIZE))
         with open(path, "wb") as file:
             file.write(record)
         self.type_into("Имя файла", "open.dat")
