@@ -402,6 +402,26 @@ class EventLog:
         self.pump()
         return [event for event in self.events if event.type == kind]
 
+    def focused(self):
+        """Each control or item reported as getting the focus, in order.
+
+        Needs "object:state-changed:focused" among the kinds listened to.
+        """
+        return [
+            event.source
+            for event in self.of("object:state-changed:focused")
+            if event.detail1 == 1
+        ]
+
+    def last_focused(self, role):
+        """Waits until the control or item reported focused last has that role."""
+
+        def probe():
+            items = self.focused()
+            return items and items[-1].get_role() == role and items[-1]
+
+        return wait_for(probe, f"a {Atspi.role_get_name(role)} reported focused last")
+
 
 def _signal_group(process, signum):
     # Each helper leads its own process group, which holds whatever it
@@ -457,12 +477,31 @@ class Program:
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.window = wait_for(self._find_window, f'its window "{self.WINDOW_TITLE}" showing')
         self.window_id = wait_for(self._find_x_window, "its X window mapped")
-        # Without a window manager nothing gives the window keyboard focus.
-        self.desktop.xdotool("windowfocus", "--sync", self.window_id)
+        self.focus_window()
         wait_for(
-            lambda: self.window.get_state_set().contains(Atspi.StateType.ACTIVE),
+            lambda: has_state(self.window, Atspi.StateType.ACTIVE),
             "the window active after focusing it",
         )
+
+    def focus_window(self):
+        # Without a window manager nothing gives the window the keyboard, nor
+        # gives it back after a box closes; the suite does it instead.
+        self.desktop.xdotool("windowfocus", "--sync", self.window_id)
+
+    def focus(self, control, what):
+        """Gives a control of the window the keyboard focus, as Tab would."""
+        self.focus_window()
+        control.grab_focus()
+        wait_focused(control, f"{what} focused")
+
+    def open_boxes(self):
+        """The message boxes the program shows besides its window."""
+        return [
+            child
+            for child in children(self.app)
+            if child.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG)
+            and has_state(child, Atspi.StateType.SHOWING)
+        ]
 
     def _find_app(self):
         self._check_running()
@@ -470,10 +509,9 @@ class Program:
         # The desktop's list of programs is cached and would not show one that
         # joined after the first look.
         desktop.clear_cache()
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
+        for app in children(desktop):
             try:
-                if app is not None and app.get_process_id() == self.process.pid:
+                if app.get_process_id() == self.process.pid:
                     return app
             except GLib.Error:
                 continue
@@ -481,10 +519,9 @@ class Program:
 
     def _find_window(self):
         self._check_running()
-        for i in range(self.app.get_child_count()):
-            child = self.app.get_child_at_index(i)
-            if child is not None and child.get_name() == self.WINDOW_TITLE:
-                if child.get_state_set().contains(Atspi.StateType.SHOWING):
+        for child in children(self.app):
+            if child.get_name() == self.WINDOW_TITLE:
+                if has_state(child, Atspi.StateType.SHOWING):
                     return child
         return None
 
@@ -527,11 +564,20 @@ def describe(node):
         return f"<gone: {error.message}>"
 
 
-def descendants(node, depth=6):
+def children(node):
+    """The node's children that are still there."""
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
-        if child is None:
-            continue
+        if child is not None:
+            yield child
+
+
+def names(nodes):
+    return [node.get_name() for node in nodes]
+
+
+def descendants(node, depth=6):
+    for child in children(node):
         yield child
         if depth > 1:
             yield from descendants(child, depth - 1)
@@ -585,3 +631,63 @@ def do_action(node, action):
 
 def has_state(node, state):
     return node.get_state_set().contains(state)
+
+
+def wait_focused(node, what):
+    return wait_for(lambda: has_state(node, Atspi.StateType.FOCUSED), what)
+
+
+def item_names(items, state=None):
+    """The names of a list's items, or of those in that state."""
+    return names(
+        item
+        for item in find_all(items, Atspi.Role.LIST_ITEM, depth=1)
+        if state is None or has_state(item, state)
+    )
+
+
+# -- tables ---------------------------------------------------------------------
+
+
+def row_cells(table, row):
+    cells = [table.get_accessible_at(row, col) for col in range(table.get_n_columns())]
+    if None in cells:
+        raise StillChanging(f"row {row} went away while it was read")
+    return cells
+
+
+def table_rows(table):
+    """The texts of the table's rows; the header row is apart."""
+    return [names(row_cells(table, row)) for row in range(table.get_n_rows())]
+
+
+def table_header(table):
+    return [table.get_column_description(col) for col in range(table.get_n_columns())]
+
+
+def table_column_widths(table):
+    headers = [table.get_column_header(col) for col in range(table.get_n_columns())]
+    if None in headers:
+        raise StillChanging("a column header went away while it was read")
+    return [extents(header)[2] for header in headers]
+
+
+# -- relations between controls -------------------------------------------------
+
+
+def _related(node, relation_type):
+    targets = []
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() == relation_type:
+            targets += [relation.get_target(i) for i in range(relation.get_n_targets())]
+    return targets
+
+
+def labelled_by(node):
+    """The texts of the labels that name a control."""
+    return names(_related(node, Atspi.RelationType.LABELLED_BY))
+
+
+def labelled_fields(label):
+    """The controls a label names."""
+    return _related(label, Atspi.RelationType.LABEL_FOR)
