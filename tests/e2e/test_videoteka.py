@@ -142,8 +142,7 @@ def film_record(title, genre, country, year, duration, filler=b"\0"):
 class ProgramTest(unittest.TestCase):
     """Starts the program for each test and stops it afterwards."""
 
-    # The caption of failure boxes: the program file's name up to its first
-    # full stop, lower-cased after the first character.
+    # A test that runs the program under another file name expects another.
     application_title = APPLICATION_TITLE
 
     def program_file(self):
@@ -203,7 +202,6 @@ class ProgramTest(unittest.TestCase):
         do_action(self.button(name), "Press")
 
     def focus(self, control, what):
-        """Gives a control the keyboard focus, as Tab would."""
         self.program.focus(control, what)
 
     def focus_button(self, name):
