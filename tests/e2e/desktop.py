@@ -45,49 +45,47 @@ class StillChanging(Exception):
     """A probe saw the tree change under it; it is asked again."""
 
 
-def wait_for(probe, what, timeout=DEFAULT_TIMEOUT):
-    """Polls probe() until it returns something true, and returns that.
-
-    probe may raise GLib.Error or StillChanging while the accessible tree is
-    still changing; that counts as "not yet". On timeout the failure names
-    what was awaited and what was seen last.
-    """
+def _poll(probe, accept, failure, timeout):
+    # The one waiting loop of the suite. probe may raise GLib.Error or
+    # StillChanging while the accessible tree is still changing; that counts
+    # as "not yet" and is what the failure shows as seen last.
     deadline = time.monotonic() + timeout
-    last = None
-    while True:
-        try:
-            result = probe()
-            if result:
-                return result
-            last = result
-        except GLib.Error as error:
-            last = f"AT-SPI error: {error.message}"
-        except StillChanging as change:
-            last = f"still changing: {change}"
-        if time.monotonic() >= deadline:
-            raise WaitTimeout(f"{what}: not so after {timeout:.0f} s (last seen: {last!r})")
-        time.sleep(POLL_INTERVAL)
-
-
-def wait_until_equal(probe, expected, what, timeout=DEFAULT_TIMEOUT):
-    """Polls probe() until it gives expected; fails with both on timeout."""
-    deadline = time.monotonic() + timeout
-    seen = "<nothing yet>"
     while True:
         try:
             seen = probe()
-            if seen == expected:
+            if accept(seen):
                 return seen
         except GLib.Error as error:
             seen = f"AT-SPI error: {error.message}"
         except StillChanging as change:
             seen = f"still changing: {change}"
         if time.monotonic() >= deadline:
-            raise WaitTimeout(
-                f"{what}\n  expected: {expected!r}\n  seen:     {seen!r}\n"
-                f"  (still different after {timeout:.0f} s)"
-            )
+            raise WaitTimeout(failure(seen))
         time.sleep(POLL_INTERVAL)
+
+
+def wait_for(probe, what, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it returns something true, and returns that.
+
+    On timeout the failure names what was awaited and what was seen last.
+    """
+    return _poll(
+        probe,
+        bool,
+        lambda seen: f"{what}: not so after {timeout:.0f} s (last seen: {seen!r})",
+        timeout,
+    )
+
+
+def wait_until_equal(probe, expected, what, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it gives expected; fails with both on timeout."""
+    return _poll(
+        probe,
+        lambda seen: seen == expected,
+        lambda seen: f"{what}\n  expected: {expected!r}\n  seen:     {seen!r}\n"
+        f"  (still different after {timeout:.0f} s)",
+        timeout,
+    )
 
 
 def _write_xauthority(path, cookie):
@@ -117,6 +115,15 @@ def _read_line(fd, what, timeout=DEFAULT_TIMEOUT):
                 raise RuntimeError(f"{what}: the stream closed after {data!r}")
             data += chunk
     return data.split(b"\n", 1)[0].decode()
+
+
+def _tail(path):
+    # The end of a log is where a process says why it failed.
+    try:
+        with open(path, "rb") as file:
+            return file.read().decode(errors="replace")[-2000:]
+    except OSError:
+        return ""
 
 
 def _require(tool):
@@ -162,33 +169,34 @@ class Desktop:
         self._helpers.clear()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def _spawn(self, name, argv, **kwargs):
-        log = open(os.path.join(self.folder, f"{name}.log"), "wb")
-        env = dict(os.environ, **self.env)
-        process = subprocess.Popen(
-            argv,
-            env=env,
-            stdin=subprocess.DEVNULL,
-            stdout=kwargs.pop("stdout", log),
-            stderr=log,
-            start_new_session=True,
-            preexec_fn=_die_with_us,
-            **kwargs,
-        )
-        log.close()
-        self.adopt(process)
+    def spawn(self, argv, log_path, cwd=None, env=None, stdout=None, pass_fds=()):
+        """Starts a process on this desktop, writing what it says to log_path.
+
+        Whatever nobody ends before, the desktop ends when it stops.
+        """
+        with open(log_path, "wb") as log:
+            process = subprocess.Popen(
+                argv,
+                cwd=cwd,
+                env=dict(os.environ, **self.env, **(env or {})),
+                stdin=subprocess.DEVNULL,
+                stdout=log if stdout is None else stdout,
+                stderr=log,
+                pass_fds=pass_fds,
+                start_new_session=True,
+                preexec_fn=_die_with_us,
+            )
+        self._helpers.append(process)
         return process
 
-    def adopt(self, process):
-        """Ends the process with the desktop, should nobody end it before."""
-        self._helpers.append(process)
+    def _spawn_helper(self, name, argv, **kwargs):
+        return self.spawn(argv, self._log_path(name), **kwargs)
+
+    def _log_path(self, name):
+        return os.path.join(self.folder, f"{name}.log")
 
     def log_of(self, name):
-        try:
-            with open(os.path.join(self.folder, f"{name}.log"), "rb") as file:
-                return file.read().decode(errors="replace")[-2000:]
-        except OSError:
-            return ""
+        return _tail(self._log_path(name))
 
     def _start_x_server(self):
         xauthority = os.path.join(self.folder, "Xauthority")
@@ -197,7 +205,7 @@ class Desktop:
         try:
             # -displayfd lets the server pick a free display number itself,
             # so parallel runs never race for one.
-            self._spawn(
+            self._spawn_helper(
                 "Xvfb",
                 [
                     _require("Xvfb"),
@@ -230,7 +238,7 @@ class Desktop:
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         self.env["XDG_RUNTIME_DIR"] = runtime
-        daemon = self._spawn(
+        daemon = self._spawn_helper(
             "dbus-daemon",
             [_require("dbus-daemon"), "--session", "--nofork", "--nopidfile", "--print-address=1"],
             stdout=subprocess.PIPE,
@@ -246,7 +254,7 @@ class Desktop:
     def _start_accessibility_bus(self):
         # The accessibility bus must be up before the program starts, or the
         # program may never show itself on it.
-        self._spawn(
+        self._spawn_helper(
             "at-spi-bus-launcher",
             [_require("/usr/libexec/at-spi-bus-launcher"), "--launch-immediately"],
         )
@@ -300,7 +308,7 @@ class Desktop:
 
     # -- tools a person would use -----------------------------------------
 
-    def _run(self, tool, *args):
+    def _run(self, tool, *args, succeeded=(0,)):
         result = subprocess.run(
             [_require(tool), *args],
             env=dict(os.environ, **self.env),
@@ -308,47 +316,54 @@ class Desktop:
             capture_output=True,
             timeout=DEFAULT_TIMEOUT,
         )
-        if result.returncode != 0:
+        if result.returncode not in succeeded:
             raise RuntimeError(
                 f"{tool} {' '.join(args)} failed ({result.returncode}): "
                 f"{result.stderr.decode(errors='replace').strip()}"
             )
-        return result.stdout.decode().strip()
+        return result
+
+    def _output(self, tool, *args):
+        return self._run(tool, *args).stdout.decode().strip()
 
     def xdotool(self, *args):
-        return self._run("xdotool", *args)
-
-    def xprop(self, *args):
-        return self._run("xprop", *args)
+        return self._output("xdotool", *args)
 
     def setxkbmap(self, layouts):
         self._run("setxkbmap", "-layout", layouts)
 
+    def visible_windows(self, pid, name_pattern):
+        """The X windows of a process that are mapped and whose title matches the pattern."""
+        try:
+            return self.xdotool(
+                "search", "--onlyvisible", "--pid", str(pid), "--name", name_pattern
+            ).split()
+        except RuntimeError:
+            return []  # xdotool finds nothing yet
+
+    def window_property(self, window_id, name, xprop_format=None):
+        """xprop's line for a property of a window: "NAME = value" where it has one.
+
+        xprop_format tells xprop how to show a property it does not know,
+        such as "32c" for a list of numbers.
+        """
+        # xprop shows only the first part of a long property unless told more.
+        form = ["-f", name, xprop_format] if xprop_format else []
+        return self._output(
+            "xprop", "-id", str(window_id), "-notype", "-len", "10000000", *form, name
+        )
+
     def screenshot(self, window_id, path, crop=None):
         """A picture of the window; crop=(x, y, width, height) keeps that part."""
         area = ["-crop", "{2}x{3}+{0}+{1}".format(*crop), "+repage"] if crop else []
-        subprocess.run(
-            [_require("import"), "-window", str(window_id), *area, path],
-            env=dict(os.environ, **self.env),
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=DEFAULT_TIMEOUT,
-            check=True,
-        )
-
+        self._run("import", "-window", str(window_id), *area, path)
 
     def clearly_different_pixels(self, first, second):
         """How many pixels of two pictures differ by more than a quarter of full scale."""
-        result = subprocess.run(
-            [_require("compare"), "-metric", "AE", "-fuzz", "25%", first, second, "null:"],
-            env=dict(os.environ, **self.env),
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            timeout=DEFAULT_TIMEOUT,
-        )
         # 0: alike, 1: different; the count is on stderr either way.
-        if result.returncode not in (0, 1):
-            raise RuntimeError(f"compare failed: {result.stderr.decode(errors='replace')}")
+        result = self._run(
+            "compare", "-metric", "AE", "-fuzz", "25%", first, second, "null:", succeeded=(0, 1)
+        )
         return int(float(result.stderr.decode().split()[0]))
 
 
@@ -387,26 +402,47 @@ class EventLog:
         self.pump()
         return [event for event in self.events if event.type == kind]
 
+    def focused(self):
+        """Each control or item reported as getting the focus, in order.
+
+        Needs "object:state-changed:focused" among the kinds listened to.
+        """
+        return [
+            event.source
+            for event in self.of("object:state-changed:focused")
+            if event.detail1 == 1
+        ]
+
+    def last_focused(self, role):
+        """Waits until the control or item reported focused last has that role."""
+
+        def probe():
+            items = self.focused()
+            return items and items[-1].get_role() == role and items[-1]
+
+        return wait_for(probe, f"a {Atspi.role_get_name(role)} reported focused last")
+
+
+def _signal_group(process, signum):
+    # Each helper leads its own process group, which holds whatever it
+    # started in turn (the accessibility bus daemon, for one).
+    try:
+        os.killpg(process.pid, signum)
+    except ProcessLookupError:
+        pass  # the whole group has ended already
+
 
 def _end(process, grace=3.0):
     if process.poll() is None:
-        try:
-            # Each helper leads its own process group, which holds whatever it
-            # started in turn (the accessibility bus daemon, for one).
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+        _signal_group(process, signal.SIGTERM)
         try:
             process.wait(grace)
         except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
+            _signal_group(process, signal.SIGKILL)
             process.wait()
     else:
         # The leader is gone; its group may not be.
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        _signal_group(process, signal.SIGKILL)
     if process.stdout:
         process.stdout.close()
 
@@ -424,27 +460,15 @@ class Program:
         self.app = None
         self.window = None
         self.window_id = None
+        self.log_path = os.path.join(folder, "program.log")
 
     def start(self):
-        env = dict(os.environ, **self.desktop.env)
-        env.update(
-            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-            QT_QPA_PLATFORM="xcb",
+        self.process = self.desktop.spawn(
+            [self.binary],
+            self.log_path,
+            cwd=self.folder,
+            env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb"},
         )
-        self._log_path = os.path.join(self.folder, "program.log")
-        with open(self._log_path, "wb") as log:
-            self.process = subprocess.Popen(
-                [self.binary],
-                cwd=self.folder,
-                env=env,
-                stdin=subprocess.DEVNULL,
-                stdout=log,
-                stderr=log,
-                start_new_session=True,
-                preexec_fn=_die_with_us,
-            )
-        # Should the run be interrupted, the desktop ends the program too.
-        self.desktop.adopt(self.process)
         self.app = wait_for(
             self._find_app, f"the program (pid {self.process.pid}) on the accessibility bus"
         )
@@ -453,12 +477,31 @@ class Program:
         self.app.set_cache_mask(Atspi.Cache.NONE)
         self.window = wait_for(self._find_window, f'its window "{self.WINDOW_TITLE}" showing')
         self.window_id = wait_for(self._find_x_window, "its X window mapped")
-        # Without a window manager nothing gives the window keyboard focus.
-        self.desktop.xdotool("windowfocus", "--sync", self.window_id)
+        self.focus_window()
         wait_for(
-            lambda: self.window.get_state_set().contains(Atspi.StateType.ACTIVE),
+            lambda: has_state(self.window, Atspi.StateType.ACTIVE),
             "the window active after focusing it",
         )
+
+    def focus_window(self):
+        # Without a window manager nothing gives the window the keyboard, nor
+        # gives it back after a box closes; the suite does it instead.
+        self.desktop.xdotool("windowfocus", "--sync", self.window_id)
+
+    def focus(self, control, what):
+        """Gives a control of the window the keyboard focus, as Tab would."""
+        self.focus_window()
+        control.grab_focus()
+        wait_focused(control, f"{what} focused")
+
+    def open_boxes(self):
+        """The message boxes the program shows besides its window."""
+        return [
+            child
+            for child in children(self.app)
+            if child.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG)
+            and has_state(child, Atspi.StateType.SHOWING)
+        ]
 
     def _find_app(self):
         self._check_running()
@@ -466,10 +509,9 @@ class Program:
         # The desktop's list of programs is cached and would not show one that
         # joined after the first look.
         desktop.clear_cache()
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
+        for app in children(desktop):
             try:
-                if app is not None and app.get_process_id() == self.process.pid:
+                if app.get_process_id() == self.process.pid:
                     return app
             except GLib.Error:
                 continue
@@ -477,21 +519,14 @@ class Program:
 
     def _find_window(self):
         self._check_running()
-        for i in range(self.app.get_child_count()):
-            child = self.app.get_child_at_index(i)
-            if child is not None and child.get_name() == self.WINDOW_TITLE:
-                if child.get_state_set().contains(Atspi.StateType.SHOWING):
+        for child in children(self.app):
+            if child.get_name() == self.WINDOW_TITLE:
+                if has_state(child, Atspi.StateType.SHOWING):
                     return child
         return None
 
     def _find_x_window(self):
-        try:
-            ids = self.desktop.xdotool(
-                "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "."
-            ).split()
-        except RuntimeError:
-            return None  # xdotool finds nothing yet
-        for window_id in ids:
+        for window_id in self.desktop.visible_windows(self.process.pid, "."):
             if self.desktop.xdotool("getwindowname", window_id) == self.WINDOW_TITLE:
                 return window_id
         return None
@@ -504,11 +539,7 @@ class Program:
             )
 
     def output(self):
-        try:
-            with open(self._log_path, "rb") as file:
-                return file.read().decode(errors="replace")[-2000:]
-        except (OSError, AttributeError):
-            return ""
+        return _tail(self.log_path)
 
     def wait_ended(self, timeout=DEFAULT_TIMEOUT):
         try:
@@ -533,11 +564,20 @@ def describe(node):
         return f"<gone: {error.message}>"
 
 
-def descendants(node, depth=6):
+def children(node):
+    """The node's children that are still there."""
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
-        if child is None:
-            continue
+        if child is not None:
+            yield child
+
+
+def names(nodes):
+    return [node.get_name() for node in nodes]
+
+
+def descendants(node, depth=6):
+    for child in children(node):
         yield child
         if depth > 1:
             yield from descendants(child, depth - 1)
@@ -591,3 +631,63 @@ def do_action(node, action):
 
 def has_state(node, state):
     return node.get_state_set().contains(state)
+
+
+def wait_focused(node, what):
+    return wait_for(lambda: has_state(node, Atspi.StateType.FOCUSED), what)
+
+
+def item_names(items, state=None):
+    """The names of a list's items, or of those in that state."""
+    return names(
+        item
+        for item in find_all(items, Atspi.Role.LIST_ITEM, depth=1)
+        if state is None or has_state(item, state)
+    )
+
+
+# -- tables ---------------------------------------------------------------------
+
+
+def row_cells(table, row):
+    cells = [table.get_accessible_at(row, col) for col in range(table.get_n_columns())]
+    if None in cells:
+        raise StillChanging(f"row {row} went away while it was read")
+    return cells
+
+
+def table_rows(table):
+    """The texts of the table's rows; the header row is apart."""
+    return [names(row_cells(table, row)) for row in range(table.get_n_rows())]
+
+
+def table_header(table):
+    return [table.get_column_description(col) for col in range(table.get_n_columns())]
+
+
+def table_column_widths(table):
+    headers = [table.get_column_header(col) for col in range(table.get_n_columns())]
+    if None in headers:
+        raise StillChanging("a column header went away while it was read")
+    return [extents(header)[2] for header in headers]
+
+
+# -- relations between controls -------------------------------------------------
+
+
+def _related(node, relation_type):
+    targets = []
+    for relation in node.get_relation_set():
+        if relation.get_relation_type() == relation_type:
+            targets += [relation.get_target(i) for i in range(relation.get_n_targets())]
+    return targets
+
+
+def labelled_by(node):
+    """The texts of the labels that name a control."""
+    return names(_related(node, Atspi.RelationType.LABELLED_BY))
+
+
+def labelled_fields(label):
+    """The controls a label names."""
+    return _related(label, Atspi.RelationType.LABEL_FOR)

@@ -29,13 +29,23 @@ from desktop import (  # noqa: E402
     EventLog,
     Program,
     StillChanging,
+    children,
     describe,
     do_action,
     extents,
     find,
     find_all,
     has_state,
+    item_names,
+    labelled_by,
+    labelled_fields,
+    names,
+    row_cells,
+    table_column_widths,
+    table_header,
+    table_rows,
     text_of,
+    wait_focused,
     wait_for,
     wait_until_equal,
 )
@@ -90,6 +100,20 @@ TABLE = ("Таблица фильмов", 8, 24, 713, 145)
 
 # -- film files as the program stores them ----------------------------------
 
+# A film file holds records of this size, one after another. It is
+# FilmRecordSize of filmfile/TFilmRecord.h, written out again because the suite
+# reads and makes the files from outside, as another program would.
+FILM_RECORD_SIZE = 68
+# A record's fields, packed without gaps: three short strings (a length byte,
+# then room for that many cp1251 bytes) and two little-endian int32s.
+TITLE_OFFSET, TITLE_ROOM = 0, 20
+GENRE_OFFSET, GENRE_ROOM = TITLE_OFFSET + 1 + TITLE_ROOM, 20
+COUNTRY_OFFSET, COUNTRY_ROOM = GENRE_OFFSET + 1 + GENRE_ROOM, 17
+YEAR_OFFSET = COUNTRY_OFFSET + 1 + COUNTRY_ROOM
+DURATION_OFFSET = YEAR_OFFSET + 4
+# The fields fill the record exactly; a slip in the layout shows here first.
+assert DURATION_OFFSET + 4 == FILM_RECORD_SIZE
+
 
 def short_string(text, room, filler=b"\0"):
     data = text.encode("cp1251")
@@ -98,15 +122,18 @@ def short_string(text, room, filler=b"\0"):
 
 
 def film_record(title, genre, country, year, duration, filler=b"\0"):
-    """One 68-byte record: three length-prefixed cp1251 strings, two int32 LE."""
-    record = (
-        short_string(title, 20, filler)
-        + short_string(genre, 20, filler)
-        + short_string(country, 17, filler)
-        + struct.pack("<ii", year, duration)
-    )
-    assert len(record) == 68
-    return record
+    """One record as the program writes it; filler goes after each text."""
+    record = bytearray(FILM_RECORD_SIZE)
+    for offset, room, text in [
+        (TITLE_OFFSET, TITLE_ROOM, title),
+        (GENRE_OFFSET, GENRE_ROOM, genre),
+        (COUNTRY_OFFSET, COUNTRY_ROOM, country),
+    ]:
+        record[offset : offset + 1 + room] = short_string(text, room, filler)
+    struct.pack_into("<i", record, YEAR_OFFSET, year)
+    struct.pack_into("<i", record, DURATION_OFFSET, duration)
+    assert len(record) == FILM_RECORD_SIZE
+    return bytes(record)
 
 
 # -- the tests ----------------------------------------------------------------
@@ -115,8 +142,7 @@ def film_record(title, genre, country, year, duration, filler=b"\0"):
 class ProgramTest(unittest.TestCase):
     """Starts the program for each test and stops it afterwards."""
 
-    # The caption of failure boxes: the program file's name up to its first
-    # full stop, lower-cased after the first character.
+    # A test that runs the program under another file name expects another.
     application_title = APPLICATION_TITLE
 
     def program_file(self):
@@ -166,24 +192,31 @@ class ProgramTest(unittest.TestCase):
 
         return wait_for(probe, 'the pick list labelled "Название фильма"')
 
+    def title_list(self, combo):
+        """The pick list's own list of titles, shown or not."""
+        return find(combo, Role.LIST, "", depth=1)
+
     # -- what a person does -------------------------------------------------
 
     def press(self, name):
         do_action(self.button(name), "Press")
 
     def focus(self, control, what):
-        """Gives a control the keyboard focus, as Tab would."""
-        DESKTOP.xdotool("windowfocus", "--sync", self.program.window_id)
-        control.grab_focus()
-        wait_for(lambda: has_state(control, State.FOCUSED), f"{what} focused")
+        self.program.focus(control, what)
+
+    def focus_button(self, name):
+        self.focus(self.button(name), name)
+
+    def tab_into_table(self):
+        # The table takes the focus from the keyboard only: Tab from the
+        # button before it.
+        self.focus_button("Удалить запись")
+        DESKTOP.xdotool("key", "Tab")
+        wait_focused(self.table(), "the table focused after Tab")
 
     def type_into(self, name, text):
         field = self.field(name)
-        # A window manager would give the window back the keyboard after a
-        # box closes; here the test does.
-        DESKTOP.xdotool("windowfocus", "--sync", self.program.window_id)
-        field.grab_focus()
-        wait_for(lambda: has_state(field, State.FOCUSED), f"the field {name!r} focused")
+        self.focus(field, f"the field {name!r}")
         DESKTOP.xdotool("key", "ctrl+a", "BackSpace")
         wait_until_equal(lambda: text_of(field), "", f"the field {name!r} emptied")
         DESKTOP.xdotool("type", "--delay", "15", text)
@@ -191,25 +224,21 @@ class ProgramTest(unittest.TestCase):
 
     def pick_title(self, title):
         combo = self.pick_list()
-        items = find(combo, Role.LIST, "", depth=1)
+        items = self.title_list(combo)
         do_action(combo, "ShowMenu")
         wait_for(lambda: has_state(items, State.SHOWING), "the pick list's items shown")
-        names = [item.get_name() for item in find_all(items, Role.LIST_ITEM, depth=1)]
-        self.assertIn(title, names, "the pick list offers that title")
+        offered = item_names(items)
+        self.assertIn(title, offered, "the pick list offers that title")
 
         def current():
             # The item the keyboard is on, which Return takes.
-            return [
-                i.get_name()
-                for i in find_all(items, Role.LIST_ITEM, depth=1)
-                if has_state(i, State.FOCUSED)
-            ]
+            return item_names(items, State.FOCUSED)
 
         DESKTOP.xdotool("key", "Home")
-        wait_until_equal(current, [names[0]], "the first title current after Home")
-        for position in range(1, names.index(title) + 1):
+        wait_until_equal(current, [offered[0]], "the first title current after Home")
+        for position in range(1, offered.index(title) + 1):
             DESKTOP.xdotool("key", "Down")
-            wait_until_equal(current, [names[position]], "the current title after Down")
+            wait_until_equal(current, [offered[position]], "the current title after Down")
         DESKTOP.xdotool("key", "Return")
         wait_until_equal(lambda: combo.get_name(), title, "the pick list's chosen title")
 
@@ -217,57 +246,35 @@ class ProgramTest(unittest.TestCase):
 
     def rows(self):
         """The film rows of the table as texts (the header row is apart)."""
-        table = self.table()
-        rows = []
-        for row in range(table.get_n_rows()):
-            cells = [table.get_accessible_at(row, col) for col in range(table.get_n_columns())]
-            if None in cells:
-                raise StillChanging(f"row {row} went away while it was read")
-            rows.append([cell.get_name() for cell in cells])
-        return rows
+        return table_rows(self.table())
 
     def header(self):
-        table = self.table()
-        return [table.get_column_description(col) for col in range(table.get_n_columns())]
+        return table_header(self.table())
 
     def column_widths(self):
-        table = self.table()
-        headers = [table.get_column_header(col) for col in range(table.get_n_columns())]
-        if None in headers:
-            raise StillChanging("a column header went away while it was read")
-        return [extents(header)[2] for header in headers]
+        return table_column_widths(self.table())
+
+    def genres(self):
+        # Rows added with only a genre typed differ in that column alone.
+        return [row[1] for row in self.rows()]
 
     def selected_rows(self):
         return list(self.table().get_selected_rows())
 
-    def open_boxes(self):
-        """The message boxes the program shows besides its window."""
-        app = self.program.app
-        children = [app.get_child_at_index(i) for i in range(app.get_child_count())]
-        return [
-            child
-            for child in children
-            if child is not None
-            and child.get_role() in (Role.ALERT, Role.DIALOG)
-            and has_state(child, State.SHOWING)
-        ]
-
     def no_box_open(self):
-        return not self.open_boxes()
+        return not self.program.open_boxes()
 
     def expect_failure_box(self, message):
-        boxes = wait_for(self.open_boxes, f"a message box saying {message!r}")
+        boxes = wait_for(self.program.open_boxes, f"a message box saying {message!r}")
         self.assertEqual(len(boxes), 1, f"one box, not {[describe(b) for b in boxes]}")
         box = boxes[0]
         self.assertEqual(box.get_role(), Role.ALERT, "the box is an alert")
         self.assertEqual(box.get_name(), self.application_title, "the box's caption")
-        texts = [
-            label.get_name() for label in find_all(box, Role.LABEL, depth=2) if label.get_name()
-        ]
+        texts = [text for text in names(find_all(box, Role.LABEL, depth=2)) if text]
         self.assertEqual(texts, [message], "the box's text")
         self.assertEqual(len(find_all(box, Role.IMAGE, depth=2)), 1, "the box shows one icon")
         buttons = find_all(box, Role.PUSH_BUTTON, depth=3)
-        self.assertEqual([b.get_name() for b in buttons], ["OK"], "the box's buttons")
+        self.assertEqual(names(buttons), ["OK"], "the box's buttons")
         do_action(buttons[0], "Press")
         wait_for(self.no_box_open, "the box closed after OK")
 
@@ -301,11 +308,11 @@ class StartUp(ProgramTest):
             "the window's client area on the screen",
         )
         # Nothing but the 19 controls of the description sits in the window.
-        children = [
-            describe(self.window.get_child_at_index(i))
-            for i in range(self.window.get_child_count())
-        ]
-        self.assertEqual(len(children), 19, f"the window's controls: {children}")
+        self.assertEqual(
+            self.window.get_child_count(),
+            19,
+            f"the window's controls: {[describe(c) for c in children(self.window)]}",
+        )
 
     def test_labels_stand_beside_the_fields_they_name(self):
         for text, left, top, width, height, (field_role, field_name) in LABELS:
@@ -336,17 +343,9 @@ class StartUp(ProgramTest):
                 self.assertTrue(has_state(field, State.EDITABLE))
         combo = self.pick_list()
         self.assertEqual(extents(combo), PICK_LIST)
-        items = find(combo, Role.LIST, "", depth=1)
-        self.assertEqual([i.get_name() for i in find_all(items, Role.LIST_ITEM, depth=1)], TITLES)
-        self.assertEqual(
-            [
-                i.get_name()
-                for i in find_all(items, Role.LIST_ITEM, depth=1)
-                if has_state(i, State.SELECTED)
-            ],
-            [],
-            "no title is chosen at start-up",
-        )
+        items = self.title_list(combo)
+        self.assertEqual(item_names(items), TITLES)
+        self.assertEqual(item_names(items, State.SELECTED), [], "no title is chosen at start-up")
         self.assertEqual(extents(self.table()), TABLE[1:])
 
     def test_table_shows_its_header_above_one_empty_selected_row(self):
@@ -370,24 +369,16 @@ class TableCommands(ProgramTest):
 
     def test_delete_record_removes_the_middle_row(self):
         self.add_rows_with_genres(["Драма", "Комедия", "Вестерн"])
-        self.assertEqual([row[1] for row in self.rows()], ["Драма", "Комедия", "Вестерн", ""])
+        self.assertEqual(self.genres(), ["Драма", "Комедия", "Вестерн", ""])
 
-        # The keyboard way into the table: Tab from the button before it, then
-        # one row down.
-        delete = self.button("Удалить запись")
-        DESKTOP.xdotool("windowfocus", "--sync", self.program.window_id)
-        delete.grab_focus()
-        wait_for(lambda: has_state(delete, State.FOCUSED), "Удалить запись focused")
-        DESKTOP.xdotool("key", "Tab")
-        wait_for(lambda: has_state(self.table(), State.FOCUSED), "the table focused after Tab")
+        # The keyboard way to a row: into the table, then one row down.
+        self.tab_into_table()
         DESKTOP.xdotool("key", "Down")
         wait_until_equal(self.selected_rows, [1], "the selected row after Down")
 
         self.press("Удалить запись")
         wait_until_equal(
-            lambda: [row[1] for row in self.rows()],
-            ["Драма", "Вестерн", ""],
-            "the genres after deleting the middle row",
+            self.genres, ["Драма", "Вестерн", ""], "the genres after deleting the middle row"
         )
         self.assertEqual(self.selected_rows(), [1], "the row now in that place is selected")
 
@@ -399,7 +390,7 @@ class TableCommands(ProgramTest):
         wait_until_equal(self.selected_rows, [1], "the selected row")
         self.press("Удалить запись")
         wait_until_equal(
-            lambda: [row[1] for row in self.rows()],
+            self.genres,
             ["Драма", "Вестерн", ""],
             "the genres after deleting the selected row",
             timeout=2,
@@ -416,21 +407,6 @@ class ScreenReader(ProgramTest):
         )
         self.addCleanup(self.log.stop)
         super().setUp()
-
-    def focused_items(self):
-        """Each control or item that was reported as getting the focus, in order."""
-        return [
-            event.source
-            for event in self.log.of("object:state-changed:focused")
-            if event.detail1 == 1
-        ]
-
-    def last_focused(self, role):
-        def probe():
-            items = self.focused_items()
-            return items and items[-1].get_role() == role and items[-1]
-
-        return wait_for(probe, f"a {Atspi.role_get_name(role)} reported focused last")
 
     def chosen_title(self, combo):
         """The pick list's value as a screen reader reads it: its text."""
@@ -461,27 +437,19 @@ class ScreenReader(ProgramTest):
         self.pick_title(TITLES[2])
         combo = self.pick_list()
         self.assertEqual(self.chosen_title(combo), TITLES[2], "the title chosen in the list")
-        self.focus(self.button("Закрыть"), "Закрыть")
+        self.focus_button("Закрыть")
         DESKTOP.xdotool("key", "shift+Tab")
-        wait_for(lambda: has_state(combo, State.FOCUSED), "the pick list focused after Shift+Tab")
+        wait_focused(combo, "the pick list focused after Shift+Tab")
         self.assertEqual(self.chosen_title(combo), TITLES[2], "its text on getting the focus")
 
         self.log.clear()
         DESKTOP.xdotool("key", "alt+Down")
-        item = self.last_focused(Role.LIST_ITEM)
+        item = self.log.last_focused(Role.LIST_ITEM)
         self.assertEqual(item.get_name(), TITLES[2], "the item reported current in the open list")
         DESKTOP.xdotool("key", "Escape")
 
-    def tab_into_table(self):
-        # The table takes the focus from the keyboard only: Tab from the
-        # button before it.
-        self.focus(self.button("Удалить запись"), "Удалить запись")
-        DESKTOP.xdotool("key", "Tab")
-        wait_for(lambda: has_state(self.table(), State.FOCUSED), "the table focused after Tab")
-
     def test_enter_presses_a_focused_button_and_nothing_else(self):
-        add = self.button("Вывести в таблицу")
-        self.focus(add, "Вывести в таблицу")
+        self.focus_button("Вывести в таблицу")
         DESKTOP.xdotool("key", "Return")
         wait_until_equal(lambda: len(self.rows()), 2, "rows after Return on the button")
         DESKTOP.xdotool("key", "KP_Enter")
@@ -509,9 +477,9 @@ class ScreenReader(ProgramTest):
 
         # The failure box's own button takes Enter as well.
         self.type_into("Имя файла", "missing.dat")
-        self.focus(self.button("Открыть файл"), "Открыть файл")
+        self.focus_button("Открыть файл")
         DESKTOP.xdotool("key", "Return")
-        wait_for(self.open_boxes, "the failure box after Return on Открыть файл")
+        wait_for(self.program.open_boxes, "the failure box after Return on Открыть файл")
         DESKTOP.xdotool("key", "Return")
         wait_for(self.no_box_open, "the failure box closed by Return")
 
@@ -521,20 +489,17 @@ class ScreenReader(ProgramTest):
         self.assertTrue(table.add_row_selection(1))
         wait_until_equal(self.selected_rows, [1], "the selected row")
 
-        self.focus(self.button("Удалить запись"), "Удалить запись")
+        self.focus_button("Удалить запись")
         unfocused = os.path.join(ARTIFACTS, "table-unfocused.png")
         DESKTOP.screenshot(self.program.window_id, unfocused, crop=TABLE[1:])
         self.log.clear()
         self.tab_into_table()
-        cell = self.last_focused(Role.TABLE_CELL)
+        cell = self.log.last_focused(Role.TABLE_CELL)
         self.assertEqual(
             table.get_row_at_index(cell.get_index_in_parent()), 1, "the row reported on entering"
         )
         self.assertEqual(cell.get_name(), table.get_accessible_at(1, 0).get_name())
-        self.assertEqual(
-            [c.get_name() for c in [table.get_accessible_at(1, col) for col in range(5)]],
-            ["", "Комедия", "", "", ""],
-        )
+        self.assertEqual(names(row_cells(table, 1)), ["", "Комедия", "", "", ""])
         focused = os.path.join(ARTIFACTS, "table-focused.png")
         DESKTOP.screenshot(self.program.window_id, focused, crop=TABLE[1:])
         cell_width, cell_height = extents(cell)[2:]
@@ -550,7 +515,7 @@ class ScreenReader(ProgramTest):
             rows = self.selected_rows()
             if len(rows) != 1:
                 raise StillChanging(f"selected rows {rows}")
-            cells = [table.get_accessible_at(rows[0], col) for col in range(5)]
+            cells = row_cells(table, rows[0])
             cols = [col for col, cell in enumerate(cells) if has_state(cell, State.FOCUSED)]
             return (rows[0], cols)
 
@@ -560,7 +525,7 @@ class ScreenReader(ProgramTest):
         wait_until_equal(current_cell, (2, [2]), "the current cell after Down")
         DESKTOP.xdotool("key", "Up", "Up")
         wait_until_equal(current_cell, (0, [2]), "the current cell after Up Up")
-        cell = self.last_focused(Role.TABLE_CELL)
+        cell = self.log.last_focused(Role.TABLE_CELL)
         self.assertEqual(cell.get_name(), "", "the cell reported last is in the title column")
         self.assertEqual(table.get_column_at_index(cell.get_index_in_parent()), 2)
 
@@ -599,10 +564,11 @@ class FileCommands(ProgramTest):
         )
         with open(path, "rb") as file:
             written = file.read()
+        end_of_old = len(records) * FILM_RECORD_SIZE
         self.assertEqual(
-            written[: 3 * 68], b"".join(records), "the records already there are unchanged"
+            written[:end_of_old], b"".join(records), "the records already there are unchanged"
         )
-        self.assertEqual(written[3 * 68 :].hex(" "), records[-1].hex(" "), "the record written")
+        self.assertEqual(written[end_of_old:].hex(" "), records[-1].hex(" "), "the record written")
         self.assertTrue(self.no_box_open(), "no failure after writing")
         self.assertEqual(self.rows(), self.FILMS, "the table is not changed by writing")
 
@@ -663,7 +629,7 @@ class Shutdown(ProgramTest):
 
     def test_closing_with_a_film_file_open_writes_nothing_more(self):
         path = os.path.join(self.folder, "open.dat")
-        record = bytes(range(68))
+        record = bytes(range(FILM_RECORD_SIZE))
         with open(path, "wb") as file:
             file.write(record)
         self.type_into("Имя файла", "open.dat")
@@ -692,11 +658,7 @@ class DesktopIdentity(ProgramTest):
     def icon_of(self, window_id):
         """The window's _NET_WM_ICON: a list of (width, height, ARGB pixels)."""
         # As numbers: width, height, then that many pixels, for each picture.
-        # xprop shows only the first part of a long property unless told more.
-        said = DESKTOP.xprop(
-            "-id", str(window_id), "-notype", "-len", "10000000", "-f", "_NET_WM_ICON", "32c",
-            "_NET_WM_ICON",
-        )
+        said = DESKTOP.window_property(window_id, "_NET_WM_ICON", "32c")
         self.assertIn(" = ", said, "the window has an icon")
         values = [int(v) for v in said.split(" = ", 1)[1].split(",")]
         pictures = []
@@ -731,7 +693,7 @@ class DesktopIdentity(ProgramTest):
             ]
         self.assertEqual(wm_class, ["videoteka"], "the menu entry's window class")
         self.assertEqual(
-            DESKTOP.xprop("-id", self.program.window_id, "-notype", "WM_CLASS"),
+            DESKTOP.window_property(self.program.window_id, "WM_CLASS"),
             'WM_CLASS = "videoteka", "videoteka"',
             "the window's instance and class",
         )
@@ -741,39 +703,16 @@ class DesktopIdentity(ProgramTest):
         self.type_into("Имя файла", "missing.dat")
         self.press("Открыть файл")
 
-        def box_windows():
-            try:
-                return DESKTOP.xdotool(
-                    "search", "--onlyvisible", "--pid", str(self.program.process.pid),
-                    "--name", f"^{self.application_title}$",
-                ).split()
-            except RuntimeError:
-                return None  # not mapped yet
-
-        box_ids = wait_for(box_windows, "the failure box's X window")
+        box_ids = wait_for(
+            lambda: DESKTOP.visible_windows(
+                self.program.process.pid, f"^{self.application_title}$"
+            ),
+            "the failure box's X window",
+        )
         self.assertEqual(len(box_ids), 1, "one window captioned as the box")
         box_id = box_ids[0]
         self.assertEqual(self.icon_of(box_id), window_icon, "the box's icon")
         self.expect_failure_box("I/O error 102.")
-
-
-# -- relations between controls -------------------------------------------------
-
-
-def _related(node, relation_type):
-    targets = []
-    for relation in node.get_relation_set():
-        if relation.get_relation_type() == relation_type:
-            targets += [relation.get_target(i) for i in range(relation.get_n_targets())]
-    return targets
-
-
-def labelled_by(node):
-    return [label.get_name() for label in _related(node, Atspi.RelationType.LABELLED_BY)]
-
-
-def labelled_fields(label):
-    return _related(label, Atspi.RelationType.LABEL_FOR)
 
 
 # -- running --------------------------------------------------------------------
