@@ -50,19 +50,17 @@ void RefuseWhatMemoryCannotHold(std::uint64_t records) {
 // one short of the largest value rather than wrap to a negative one.
 constexpr std::int32_t kMostRecordsLoaded = std::numeric_limits<std::int32_t>::max() - 1;
 
-// The table's room for the records the file holds now, made once, so that
-// loading a large file never copies the rows loaded so far. Past a few
-// million records the table grows as it goes instead: room asked for and
-// never used would only hold on to address space.
+// The table's room for the records the file holds now, made once by the
+// file's size, so that loading a large file never copies the rows loaded so
+// far. Only the rows' spans are reserved, which every record fills; the
+// texts go into chunks that grow without copying.
 void MakeRoomForRecords(TStringGrid& grid, std::int32_t loaded, std::uint64_t records) {
-    constexpr std::uint64_t kMostRecordsToReserve = 8'000'000;
-    if (records == 0 || records > kMostRecordsToReserve)
+    if (records == 0)
         return;
     const auto rows = static_cast<std::uint64_t>(loaded) + 1 + records;
     if (rows > static_cast<std::uint64_t>(kMostRecordsLoaded))
         return;
-    // No decoded text is longer than a record's longest field.
-    grid.ReserveRows(static_cast<int>(rows), decltype(TFilmRecord::Title)::Capacity);
+    grid.ReserveRows(static_cast<int>(rows));
 }
 
 void LoadFilmRecords(const TFilmSession& session, TStringGrid& grid) {
@@ -71,7 +69,7 @@ void LoadFilmRecords(const TFilmSession& session, TStringGrid& grid) {
     SetFilmColumnWidths(grid);
 
     const TAnsiCodePage& codePage = TAnsiCodePage::System();
-    TFilmTexts texts; // reused, so that a record costs no allocation of its own
+    TFilmTextRoom room; // each text is decoded here and copied once, into the table
     bool roomMade = false;
     for (;;) {
         const bool atEnd = file.AtEnd();
@@ -90,9 +88,8 @@ void LoadFilmRecords(const TFilmSession& session, TStringGrid& grid) {
         ++session.RecordsLoaded;
         const int row = session.RecordsLoaded;
         grid.SetRowCount(row + 1);
-        DecodeFilmRecord(session.FilmBuffer, codePage, texts);
-        for (int col = 0; col < static_cast<int>(texts.size()); ++col)
-            grid.SetCell(col, row, texts[static_cast<std::size_t>(col)]);
+        for (int col = ColTitle; col <= ColDuration; ++col)
+            grid.SetCell(col, row, DecodeFilmText(session.FilmBuffer, col, codePage, room));
     }
 }
 

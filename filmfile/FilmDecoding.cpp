@@ -1,6 +1,7 @@
 #include "filmfile/FilmDecoding.h"
 
 #include <cstddef>
+#include <tuple>
 
 namespace {
 
@@ -31,7 +32,50 @@ void DecodeNumber(std::int32_t value, std::u16string& text) {
     text.assign(first, digits + sizeof digits / sizeof digits[0]);
 }
 
+template <std::size_t Room>
+std::u16string_view DecodeTextInto(const TFilmRecord::TShortString<Room>& field,
+                                   const TAnsiCodePage& codePage, TFilmTextRoom& room) {
+    static_assert(Room <= std::tuple_size_v<TFilmTextRoom>);
+    const std::size_t length = field.UsableLength();
+    for (std::size_t i = 0; i < length; ++i)
+        room[i] = codePage.Decode(field.Chars[i]);
+    return std::u16string_view(room.data(), length);
+}
+
+std::u16string_view DecodeNumberInto(std::int32_t value, TFilmTextRoom& room) {
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0)
+        magnitude = 0u - magnitude;
+    char16_t* const end = room.data() + room.size();
+    char16_t* first = end;
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--first = u'-';
+    return std::u16string_view(first, static_cast<std::size_t>(end - first));
+}
+
 } // namespace
+
+std::u16string_view DecodeFilmText(const TFilmRecord& record, int column,
+                                   const TAnsiCodePage& codePage, TFilmTextRoom& room) {
+    switch (column) {
+    case 0:
+        return DecodeTextInto(record.Title, codePage, room);
+    case 1:
+        return DecodeTextInto(record.Genre, codePage, room);
+    case 2:
+        return DecodeTextInto(record.Country, codePage, room);
+    case 3:
+        return DecodeNumberInto(record.Year.Value(), room);
+    case 4:
+        return DecodeNumberInto(record.Duration.Value(), room);
+    default:
+        return {};
+    }
+}
 
 void DecodeFilmRecord(const TFilmRecord& record, const TAnsiCodePage& codePage, TFilmTexts& texts) {
     DecodeText(record.Title, codePage, texts[0]);

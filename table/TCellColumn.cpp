@@ -6,19 +6,37 @@
 
 namespace {
 
-// Spans hold 32-bit offsets into the buffer.
+// A span's offset is a chunk number in its top 12 bits and a place in the
+// low 20: a number stands for a mebicharacter, 2 MiB.
+constexpr unsigned kPlaceBits = 20;
+constexpr std::size_t kNumberCharacters = std::size_t{1} << kPlaceBits;
+constexpr std::size_t kMostNumbers = std::size_t{1} << (32 - kPlaceBits);
+// A column starts small, since most grids hold a few rows, and doubles its
+// chunks up to one number's worth.
+constexpr std::size_t kFirstChunkCharacters = 256;
+// Spans hold 32-bit offsets and lengths.
 constexpr std::size_t kMostCharacters = std::numeric_limits<std::uint32_t>::max();
 // Below this much text a column is never compacted: copying it costs more
 // than the room it would give back.
 constexpr std::size_t kCompactFloor = 1 << 16;
 
+constexpr std::size_t NumbersFor(std::size_t capacity) {
+    return (capacity + kNumberCharacters - 1) / kNumberCharacters;
+}
+
 } // namespace
+
+const char16_t* TCellColumn::At(std::uint32_t offset) const {
+    return starts_[offset >> kPlaceBits] + (offset & (kNumberCharacters - 1));
+}
 
 std::u16string_view TCellColumn::Get(std::size_t row) const {
     if (row >= spans_.size())
         return {};
     const Span span = spans_[row];
-    return std::u16string_view(text_.data() + span.offset, span.length);
+    if (span.length == 0)
+        return {};
+    return std::u16string_view(At(span.offset), span.length);
 }
 
 void TCellColumn::Set(std::size_t row, std::u16string_view text) {
@@ -37,41 +55,52 @@ void TCellColumn::Set(std::size_t row, std::u16string_view text) {
         return;
     if (text.size() > kMostCharacters)
         throw std::length_error("Text too long for the table");
-
-    // The text may be another cell of this column (a row copied onto
-    // another); keep hold of it by its place, since growing the buffer moves it.
-    const char16_t* base = text_.data();
-    const bool ownText = text.data() >= base && text.data() < base + text_.size();
-    const std::size_t ownOffset = ownText ? static_cast<std::size_t>(text.data() - base) : 0;
-
-    const std::size_t needed = text_.size() + text.size();
-    if (needed > kMostCharacters || (text_.size() > kCompactFloor && text_.size() > 2 * live_)) {
-        if (ownText) {
-            // Compaction rearranges the buffer; take a copy of the text first.
-            const std::u16string copy(text);
-            Compact(copy.size());
-            spans_[row] = Span{static_cast<std::uint32_t>(text_.size()),
-                               static_cast<std::uint32_t>(copy.size())};
-            text_.append(copy);
-            live_ += copy.size();
-            return;
-        }
-        Compact(text.size());
-    }
-    const std::size_t offset = text_.size();
-    if (ownText)
-        text_.append(text_, ownOffset, text.size());
-    else
-        text_.append(text);
-    spans_[row] = Span{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size())};
-    live_ += text.size();
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const std::uint32_t offset = Append(text);
+    spans_[row] = Span{offset, length};
+    live_ += length;
 }
 
-void TCellColumn::Reserve(std::size_t rows, std::size_t moreCharacters) {
+std::uint32_t TCellColumn::Append(std::u16string_view text) {
+    if (!chunks_.empty() && chunks_.back().capacity() - chunks_.back().size() >= text.size())
+        return AppendInRoom(text);
+
+    std::size_t capacity = kFirstChunkCharacters;
+    if (!chunks_.empty())
+        capacity = std::min(chunks_.back().capacity() * 2, kNumberCharacters);
+    capacity = std::max(capacity, text.size());
+    const bool outOfNumbers = starts_.size() + NumbersFor(capacity) > kMostNumbers;
+    if (outOfNumbers || (written_ > kCompactFloor && written_ > 2 * live_)) {
+        // The text may be another cell of this column (a row copied onto
+        // another); compaction rewrites every chunk, so take a copy first.
+        const std::u16string copy(text);
+        Compact(copy.size());
+        return AppendInRoom(copy);
+    }
+    StartChunk(capacity);
+    return AppendInRoom(text);
+}
+
+std::uint32_t TCellColumn::AppendInRoom(std::u16string_view text) {
+    TChunk& chunk = chunks_.back();
+    const std::size_t place = chunk.size();
+    // Within its capacity a chunk never moves, so the text may lie in it.
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    written_ += text.size();
+    return static_cast<std::uint32_t>((lastNumber_ << kPlaceBits) + place);
+}
+
+void TCellColumn::StartChunk(std::size_t capacity) {
+    TChunk chunk;
+    chunk.reserve(capacity);
+    lastNumber_ = starts_.size();
+    for (std::size_t n = 0; n < NumbersFor(capacity); ++n)
+        starts_.push_back(chunk.data() + n * kNumberCharacters);
+    chunks_.push_back(std::move(chunk)); // moving keeps the characters where they are
+}
+
+void TCellColumn::Reserve(std::size_t rows) {
     spans_.reserve(rows);
-    const std::size_t characters = std::min(text_.size() + moreCharacters, kMostCharacters);
-    if (characters > text_.capacity())
-        text_.reserve(characters);
 }
 
 void TCellColumn::CopyUp(std::size_t first, std::size_t last) {
@@ -92,16 +121,19 @@ void TCellColumn::CopyUp(std::size_t first, std::size_t last) {
 void TCellColumn::Compact(std::size_t room) {
     if (live_ + room > kMostCharacters)
         throw std::length_error("Too much text for the table");
-    std::u16string compacted;
-    compacted.reserve(live_ + room);
+    // Every live text and the room into one chunk, which takes at most all
+    // the numbers there are.
+    TCellColumn compacted;
+    compacted.StartChunk(std::max(live_ + room, kFirstChunkCharacters));
     for (Span& span : spans_) {
         if (span.length == 0) {
             span.offset = 0;
             continue;
         }
-        const std::size_t offset = compacted.size();
-        compacted.append(text_, span.offset, span.length);
-        span.offset = static_cast<std::uint32_t>(offset);
+        span.offset = compacted.AppendInRoom(std::u16string_view(At(span.offset), span.length));
     }
-    text_ = std::move(compacted);
+    chunks_ = std::move(compacted.chunks_);
+    starts_ = std::move(compacted.starts_);
+    lastNumber_ = compacted.lastNumber_;
+    written_ = compacted.written_;
 }

@@ -6,32 +6,55 @@
 #include <string_view>
 #include <vector>
 
-// The texts of one grid column, kept back to back in one buffer with a small
-// span per row. A million loaded films then cost a few allocations instead
-// of one per cell, and moving rows up moves spans, not texts.
+// The texts of one grid column, kept back to back in large chunks with a
+// small span per row. A million loaded films then cost a few allocations
+// instead of one per cell, and moving rows up moves spans, not texts.
 class TCellColumn {
 public:
+    // What a row costs the column besides its text's characters.
+    static constexpr std::size_t BytesPerRow = 8;
+
     std::size_t Size() const { return spans_.size(); }
     std::u16string_view Get(std::size_t row) const;
     void Set(std::size_t row, std::u16string_view text);
-    // Room for this many rows, and for this many more characters, so that
-    // a long run of appended rows never copies what it has appended so far.
-    void Reserve(std::size_t rows, std::size_t moreCharacters);
+    // Room for this many rows, so that a long run of appended rows never
+    // copies the spans appended so far. The texts need no room made: they
+    // go into chunks that never move.
+    void Reserve(std::size_t rows);
     // Row i takes row i + 1's text for i from first to last - 1; row `last`
     // keeps its own.
     void CopyUp(std::size_t first, std::size_t last);
 
 private:
     struct Span {
+        // The chunk's number in the top bits, the place in it below.
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
     };
+    static_assert(sizeof(Span) == BytesPerRow);
 
+    // A chunk's characters never move once written, so a text stays where
+    // it is however much the column grows: growing copies nothing, and a
+    // cell copied onto another can be appended straight from where it lies.
+    using TChunk = std::vector<char16_t>;
+
+    const char16_t* At(std::uint32_t offset) const;
+    std::uint32_t Append(std::u16string_view text);
+    std::uint32_t AppendInRoom(std::u16string_view text);
+    void StartChunk(std::size_t capacity);
     void Compact(std::size_t room);
 
     std::vector<Span> spans_;
-    std::u16string text_;
-    // The characters the spans refer to, counted once per span: what a
-    // compaction would keep at most.
+    // The chunks in the order they were made; texts go into the last one.
+    std::vector<TChunk> chunks_;
+    // Where each chunk number's characters start. A chunk larger than one
+    // number's worth, as a long text or a compaction needs, takes several
+    // numbers in a row, so its texts are addressed like any other.
+    std::vector<const char16_t*> starts_;
+    // The first number of the last chunk.
+    std::size_t lastNumber_ = 0;
+    // The characters written into the chunks, and the characters the spans
+    // refer to, counted once per span: what a compaction would keep at most.
+    std::size_t written_ = 0;
     std::size_t live_ = 0;
 };

@@ -15,9 +15,7 @@ void CheckCellIndex(int col, int row) {
 
 } // namespace
 
-TStringGrid::TStringGrid()
-    : colWidths_(static_cast<std::size_t>(colCount_), DefaultColWidth),
-      rowHeights_(static_cast<std::size_t>(rowCount_), DefaultRowHeight) {}
+TStringGrid::TStringGrid() : colWidths_(static_cast<std::size_t>(colCount_), DefaultColWidth) {}
 
 std::u16string_view TStringGrid::Cell(int col, int row) const {
     CheckCellIndex(col, row);
@@ -62,18 +60,13 @@ void TStringGrid::CopyRowsUp(int first, int last) {
     NotifyCells(0, first, colCount_ - 1, last);
 }
 
-void TStringGrid::ReserveRows(int rows, std::size_t charactersPerCell) {
+void TStringGrid::ReserveRows(int rows) {
     if (rows <= 0)
         return;
-    const auto count = static_cast<std::size_t>(rows);
     if (columns_.size() < static_cast<std::size_t>(colCount_))
         columns_.resize(static_cast<std::size_t>(colCount_));
-    for (std::size_t col = 0; col < static_cast<std::size_t>(colCount_); ++col) {
-        TCellColumn& column = columns_[col];
-        const std::size_t newRows = count > column.Size() ? count - column.Size() : 0;
-        column.Reserve(count, newRows * charactersPerCell);
-    }
-    rowHeights_.reserve(count);
+    for (std::size_t col = 0; col < static_cast<std::size_t>(colCount_); ++col)
+        columns_[col].Reserve(static_cast<std::size_t>(rows));
 }
 
 void TStringGrid::SetRowCount(int value) {
@@ -92,7 +85,8 @@ void TStringGrid::ChangeSize(int cols, int rows) {
     fixedRows_ = std::min(fixedRows_, rows - 1);
     fixedCols_ = std::min(fixedCols_, cols - 1);
     colWidths_.resize(static_cast<std::size_t>(cols), DefaultColWidth);
-    rowHeights_.resize(static_cast<std::size_t>(rows), DefaultRowHeight);
+    if (rowHeights_.size() > static_cast<std::size_t>(rows))
+        rowHeights_.resize(static_cast<std::size_t>(rows)); // hidden rows come back at the default
     colCount_ = cols;
     rowCount_ = rows;
     const bool currentMoves = row_ >= rows || col_ >= cols;
@@ -154,7 +148,7 @@ void TStringGrid::SetColWidth(int col, int pixels) {
 }
 
 int TStringGrid::RowHeight(int row) const {
-    if (row < 0 || row >= rowCount_)
+    if (row < 0 || static_cast<std::size_t>(row) >= rowHeights_.size())
         return DefaultRowHeight;
     return rowHeights_[static_cast<std::size_t>(row)];
 }
@@ -162,6 +156,8 @@ int TStringGrid::RowHeight(int row) const {
 void TStringGrid::SetRowHeight(int row, int pixels) {
     if (row < 0 || row >= rowCount_)
         throw EInvalidGridOperation(kIndexOutOfRange);
+    if (static_cast<std::size_t>(row) >= rowHeights_.size())
+        rowHeights_.resize(static_cast<std::size_t>(row) + 1, DefaultRowHeight);
     rowHeights_[static_cast<std::size_t>(row)] = pixels;
     NotifySizes();
 }

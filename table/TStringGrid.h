@@ -70,10 +70,10 @@ public:
     // `last` keeps its cells, but in one pass without copying every text.
     void CopyRowsUp(int first, int last);
 
-    // Makes room for rows up to `rows` in every shown column, each new cell
-    // with up to `charactersPerCell` characters. Only a hint: the grid grows
-    // as needed anyway, but a long load into reserved room copies nothing.
-    void ReserveRows(int rows, std::size_t charactersPerCell);
+    // Makes room for rows up to `rows` in every shown column. Only a hint:
+    // the grid grows as needed anyway, but a long load into reserved room
+    // copies nothing.
+    void ReserveRows(int rows);
 
     int RowCount() const { return rowCount_; }
     void SetRowCount(int value);
@@ -114,6 +114,9 @@ private:
     // the table, then touches only the columns' ends.
     std::vector<TCellColumn> columns_;
     std::vector<int> colWidths_;
+    // The heights of the first rows, up to the last one ever given a height
+    // of its own; the rows below have the default. A loaded row then costs
+    // no height, and rows that come into being still take the default.
     std::vector<int> rowHeights_;
     TGridOptions options_{TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine,
                           TGridOption::goVertLine, TGridOption::goHorzLine,
