@@ -1,0 +1,517 @@
+// Loading film files of a million and of ten million films, each figure
+// measured in the same run as the floor it is held to, and the ratios
+// printed at the end:
+//
+//   S1  "Открыть файл" of 10^6 films in the real window, offscreen, until
+//       the event loop is idle, against the compact floor: one read of the
+//       whole file, then every text into one UTF-16 arena with a span per
+//       field. Target: at most 1.2 times the floor.
+//   S2  the same at 10^7 films; also the cost per film at 10^7 against that
+//       at 10^6. Targets: at most 1.2 times the floor, and 1.1 times the
+//       cost per film.
+//   S3  the peak memory of a whole process that loads 10^7 films into the
+//       window, against a process that runs the compact floor. Target: at
+//       most 0.8 times the floor's.
+//   S4  start-up of the program, as whole processes, until its window is
+//       shown and the event loop idle, against a minimal Qt Widgets window.
+//       Target: at most 1.2 times.
+//   S5  "Удалить запись" on the first of 10^7 rows, then scrolling to the
+//       end. Target: at most 50 ms each.
+//
+// --films=N,M,... gives the sizes (10^6 and 10^7 by default); S3 and S5 use
+// the largest. The film files go to the system's temporary folder and are
+// removed at the end. Runs only by hand: CI builds it and never runs it.
+
+#include "app/DesignFonts.h"
+#include "app/Unit1.h"
+#include "filmfile/FilmDecoding.h"
+#include "filmfile/TAnsiCodePage.h"
+#include "filmfile/TFilmRecord.h"
+#include "filmfile/TFilmSession.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <std::size_t Room> void Fill(TFilmRecord::TShortString<Room>& field, std::size_t seed) {
+    // Cyrillic letters of code page 1251, of varying length.
+    const std::size_t length = 4 + seed % (Room - 3);
+    field.Length = static_cast<std::uint8_t>(length);
+    for (std::size_t i = 0; i < length; ++i)
+        field.Chars[i] = static_cast<std::uint8_t>(0xC0 + (seed * 7 + i * 13) % 64);
+}
+
+// A film file of the given number of films, removed when done with.
+class TFilmFileOnDisk {
+public:
+    explicit TFilmFileOnDisk(std::size_t films)
+        : films_(films), path_(fs::temp_directory_path() /
+                               ("videoteka-bench-" + std::to_string(films) + "-" +
+                                std::to_string(::getpid()) + ".dat")) {
+        std::vector<TFilmRecord> block(4096);
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        for (std::size_t first = 0; first < films; first += block.size()) {
+            const std::size_t count = std::min(block.size(), films - first);
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t seed = first + k;
+                TFilmRecord& film = block[k];
+                Fill(film.Title, seed);
+                Fill(film.Genre, seed / 3);
+                Fill(film.Country, seed / 7);
+                film.Year.Set(1900 + static_cast<std::int32_t>(seed % 125));
+                film.Duration.Set(60 + static_cast<std::int32_t>(seed % 150));
+            }
+            out.write(reinterpret_cast<const char*>(block.data()),
+                      static_cast<std::streamsize>(count * FilmRecordSize));
+        }
+    }
+    ~TFilmFileOnDisk() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+    TFilmFileOnDisk(const TFilmFileOnDisk&) = delete;
+    TFilmFileOnDisk& operator=(const TFilmFileOnDisk&) = delete;
+
+    std::size_t Films() const { return films_; }
+    const fs::path& Path() const { return path_; }
+
+private:
+    std::size_t films_;
+    fs::path path_;
+};
+
+std::map<std::size_t, std::unique_ptr<TFilmFileOnDisk>> Files;
+
+const TFilmFileOnDisk& FileOf(std::size_t films) {
+    return *Files.at(films);
+}
+
+// ---- The compact floor ----
+
+struct TCompactFilms {
+    struct Span {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    std::vector<char16_t> arena;
+    std::vector<Span> spans; // five per film
+};
+
+// One read of the whole file, then every text into one arena, with room
+// for the longest texts made up front so that the arena is never copied.
+std::unique_ptr<TCompactFilms> LoadCompactFloor(const fs::path& path) {
+    const TAnsiCodePage& codePage = TAnsiCodePage::System();
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    if (!file)
+        return nullptr;
+    const auto bytes = static_cast<std::size_t>(fs::file_size(path));
+    std::vector<std::uint8_t> contents(bytes);
+    const std::size_t got = std::fread(contents.data(), 1, bytes, file);
+    std::fclose(file);
+    const std::size_t films = got / FilmRecordSize;
+
+    auto result = std::make_unique<TCompactFilms>();
+    result->arena.reserve(films * (20 + 20 + 17 + 11 + 11));
+    result->spans.reserve(films * 5);
+    TFilmRecord record;
+    TFilmTextRoom room;
+    for (std::size_t at = 0; at < films; ++at) {
+        std::memcpy(record.Bytes(), contents.data() + at * FilmRecordSize, FilmRecordSize);
+        for (int col = 0; col < 5; ++col) {
+            const std::u16string_view text = DecodeFilmText(record, col, codePage, room);
+            result->spans.push_back({static_cast<std::uint32_t>(result->arena.size()),
+                                     static_cast<std::uint32_t>(text.size())});
+            result->arena.insert(result->arena.end(), text.begin(), text.end());
+        }
+    }
+    return result;
+}
+
+// ---- The window ----
+
+// Until nothing is queued any more: what the user would see is on screen.
+void RunUntilIdle() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    do
+        QCoreApplication::sendPostedEvents();
+    while (dispatcher->processEvents(QEventLoop::AllEvents));
+}
+
+std::unique_ptr<TForm1> ShownWindow() {
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    RunUntilIdle();
+    return form;
+}
+
+// "Открыть файл" pressed, until the window is idle again.
+void PressOpen(TForm1& form, const fs::path& path) {
+    form.Edit6->setText(QString::fromStdU16String(path.u16string()));
+    RunUntilIdle();
+    QTest::mouseClick(form.Button7, Qt::LeftButton);
+    RunUntilIdle();
+}
+
+// ---- S1, S2 ----
+
+void OpenInWindow(benchmark::State& state) {
+    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = ShownWindow();
+        RecordsLoaded = 0; // as right after start-up
+        state.ResumeTiming();
+
+        PressOpen(*form, films.Path());
+
+        state.PauseTiming();
+        if (static_cast<std::size_t>(RecordsLoaded) != films.Films())
+            state.SkipWithError("not every film loaded");
+        form.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void CompactFloor(benchmark::State& state) {
+    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto loaded = LoadCompactFloor(films.Path());
+
+        state.PauseTiming();
+        if (!loaded || loaded->spans.size() != 5 * films.Films())
+            state.SkipWithError("not every film loaded");
+        loaded.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---- S3: whole processes ----
+
+fs::path Self;
+
+// The high-water mark of this process's resident memory, in bytes. Asked
+// of the process itself: the peak that wait4 reports for a child also counts
+// whatever its parent held when it started it.
+double PeakOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) * 1024.0; // given in kB
+    return -1;
+}
+
+// Runs this program again with the given arguments; the peak resident
+// memory it reports, in bytes, or -1 when it failed.
+double PeakOfChild(const std::vector<std::string>& arguments) {
+    std::string command = Self.string();
+    for (const std::string& a : arguments)
+        command += " '" + a + "'";
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (!child)
+        return -1;
+    double peak = -1;
+    if (std::fscanf(child, "%lf", &peak) != 1)
+        peak = -1;
+    return ::pclose(child) == 0 ? peak : -1;
+}
+
+void PeakMemory(benchmark::State& state, const char* what) {
+    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    double peak = 0;
+    for (auto _ : state) {
+        peak = PeakOfChild({std::string("--child=") + what, films.Path().string(),
+                            std::to_string(films.Films())});
+        if (peak < 0)
+            state.SkipWithError("the child failed");
+    }
+    state.counters["peak_MiB"] = peak / (1 << 20);
+}
+
+void PeakMemoryWindow(benchmark::State& state) {
+    PeakMemory(state, "window");
+}
+
+void PeakMemoryCompactFloor(benchmark::State& state) {
+    PeakMemory(state, "floor");
+}
+
+int RunChild(const std::string& what, const fs::path& path, std::size_t films) {
+    bool loaded = false;
+    if (what == "floor") {
+        auto compact = LoadCompactFloor(path);
+        loaded = compact && compact->spans.size() == 5 * films;
+    } else {
+        auto form = ShownWindow();
+        PressOpen(*form, path);
+        loaded = static_cast<std::size_t>(RecordsLoaded) == films;
+    }
+    std::printf("%.0f\n", PeakOfThisProcess());
+    return loaded ? 0 : 1;
+}
+
+// ---- S4: whole processes ----
+
+double SecondsToRun(const fs::path& program) {
+    std::string name = program.string();
+    char* argv[] = {name.data(), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void StartUp(benchmark::State& state, const char* program) {
+    const fs::path path = Self.parent_path() / program;
+    for (auto _ : state) {
+        const double seconds = SecondsToRun(path);
+        if (seconds < 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void StartUpProgram(benchmark::State& state) {
+    StartUp(state, "videoteka_startup_probe");
+}
+
+void StartUpMinimalWindow(benchmark::State& state) {
+    StartUp(state, "minimal_qt_window");
+}
+
+// ---- S5 ----
+
+void DeleteFirstRowThenScrollToEnd(benchmark::State& state) {
+    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    auto form = ShownWindow();
+    RecordsLoaded = 0;
+    PressOpen(*form, films.Path());
+    if (static_cast<std::size_t>(RecordsLoaded) != films.Films()) {
+        state.SkipWithError("not every film loaded");
+        return;
+    }
+    QScrollBar* scrollBar = form->StringGrid1->verticalScrollBar();
+    double deleteSeconds = 0;
+    double scrollSeconds = 0;
+    for (auto _ : state) {
+        scrollBar->setValue(0);
+        RunUntilIdle();
+        if (form->Grid().CurrentRow() != 1)
+            form->Grid().SetCurrentRow(1);
+        form->StringGrid1->Publish();
+        RunUntilIdle();
+
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        RunUntilIdle();
+        const auto deleted = std::chrono::steady_clock::now();
+        scrollBar->setValue(scrollBar->maximum());
+        RunUntilIdle();
+        const auto scrolled = std::chrono::steady_clock::now();
+
+        deleteSeconds += std::chrono::duration<double>(deleted - start).count();
+        scrollSeconds += std::chrono::duration<double>(scrolled - deleted).count();
+        state.SetIterationTime(std::chrono::duration<double>(scrolled - start).count());
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["delete_ms"] = deleteSeconds / n * 1e3;
+    state.counters["scroll_ms"] = scrollSeconds / n * 1e3;
+}
+
+// ---- The ratios ----
+
+struct TFigure {
+    double realSeconds = 0; // per iteration
+    double cpuSeconds = 0;
+    std::map<std::string, double> counters;
+};
+
+// Prints every run as usual and keeps its figures for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0)
+                continue;
+            TFigure& figure = figures[run.benchmark_name()];
+            const auto n = static_cast<double>(run.iterations);
+            figure.realSeconds = run.real_accumulated_time / n;
+            figure.cpuSeconds = run.cpu_accumulated_time / n;
+            for (const auto& [name, counter] : run.counters)
+                figure.counters[name] = counter.value;
+        }
+    }
+
+    // The run whose name is this one's, before its settings ("/iterations:3").
+    const TFigure* Find(const std::string& name) const {
+        for (const auto& [runName, figure] : figures)
+            if (runName == name || runName.rfind(name + "/", 0) == 0)
+                return &figure;
+        return nullptr;
+    }
+
+    std::map<std::string, TFigure> figures;
+};
+
+std::string Name(const char* benchmark, std::size_t films) {
+    return std::string(benchmark) + "/" + std::to_string(films);
+}
+
+void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>& sizes) {
+    std::printf("\nRatios (real time; CPU time in brackets)\n");
+    for (std::size_t films : sizes) {
+        const TFigure* window = reporter.Find(Name("OpenInWindow", films));
+        const TFigure* floor = reporter.Find(Name("CompactFloor", films));
+        if (window && floor)
+            std::printf("%s %zu films: window %.3f s / compact floor %.3f s = %.2f (%.2f)   "
+                        "target <= 1.2\n",
+                        films < 10'000'000 ? "S1" : "S2", films,
+                        window->realSeconds, floor->realSeconds,
+                        window->realSeconds / floor->realSeconds,
+                        window->cpuSeconds / floor->cpuSeconds);
+    }
+    if (sizes.size() > 1) {
+        const TFigure* small = reporter.Find(Name("OpenInWindow", sizes.front()));
+        const TFigure* large = reporter.Find(Name("OpenInWindow", sizes.back()));
+        if (small && large) {
+            const double smallPerFilm = small->realSeconds / static_cast<double>(sizes.front());
+            const double largePerFilm = large->realSeconds / static_cast<double>(sizes.back());
+            std::printf("S2 per film: %.0f ns at %zu / %.0f ns at %zu = %.2f (%.2f)   "
+                        "target <= 1.1\n",
+                        largePerFilm * 1e9, sizes.back(), smallPerFilm * 1e9, sizes.front(),
+                        largePerFilm / smallPerFilm,
+                        (large->cpuSeconds / static_cast<double>(sizes.back())) /
+                            (small->cpuSeconds / static_cast<double>(sizes.front())));
+        }
+    }
+    const std::size_t largest = sizes.back();
+    const TFigure* peakWindow =
+        reporter.Find(Name("PeakMemoryWindow", largest));
+    const TFigure* peakFloor =
+        reporter.Find(Name("PeakMemoryCompactFloor", largest));
+    if (peakWindow && peakFloor) {
+        const double window = peakWindow->counters.at("peak_MiB");
+        const double floor = peakFloor->counters.at("peak_MiB");
+        std::printf("S3 peak memory, %zu films: window %.0f MiB / compact floor %.0f MiB = %.2f   "
+                    "target <= 0.8\n",
+                    largest, window, floor, window / floor);
+    }
+    const TFigure* program = reporter.Find("StartUpProgram");
+    const TFigure* minimal = reporter.Find("StartUpMinimalWindow");
+    if (program && minimal)
+        std::printf("S4 start-up: program %.1f ms / minimal Qt window %.1f ms = %.2f   "
+                    "target <= 1.2\n",
+                    program->realSeconds * 1e3, minimal->realSeconds * 1e3,
+                    program->realSeconds / minimal->realSeconds);
+    const TFigure* s5 =
+        reporter.Find(Name("DeleteFirstRowThenScrollToEnd", largest));
+    if (s5)
+        std::printf("S5 %zu rows: delete the first %.1f ms, then scroll to the end %.1f ms   "
+                    "target <= 50 ms each\n",
+                    largest, s5->counters.at("delete_ms"), s5->counters.at("scroll_ms"));
+}
+
+std::vector<std::size_t> ParseSizes(int& argc, char** argv) {
+    std::vector<std::size_t> sizes{1'000'000, 10'000'000};
+    const std::string flag = "--films=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(flag, 0) != 0)
+            continue;
+        sizes.clear();
+        std::size_t at = flag.size();
+        while (at < arg.size()) {
+            const std::size_t comma = std::min(arg.find(',', at), arg.size());
+            sizes.push_back(std::stoull(arg.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        std::sort(sizes.begin(), sizes.end());
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        --i;
+    }
+    return sizes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Self = fs::canonical("/proc/self/exe");
+    TAnsiCodePage::RecordSystem();
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    ProvideDesignFontFamily();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (argc == 4 && std::strncmp(argv[1], "--child=", 8) == 0)
+        return RunChild(argv[1] + 8, argv[2], std::stoull(argv[3]));
+
+    const std::vector<std::size_t> sizes = ParseSizes(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (std::size_t films : sizes) {
+        Files[films] = std::make_unique<TFilmFileOnDisk>(films); // made before any timing
+        const auto n = static_cast<std::int64_t>(films);
+        // Side by side, window and floor in turn, so that both see the same
+        // load from the rest of the machine.
+        benchmark::RegisterBenchmark("OpenInWindow", OpenInWindow)
+            ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("CompactFloor", CompactFloor)
+            ->Arg(n)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    const auto largest = static_cast<std::int64_t>(sizes.back());
+    benchmark::RegisterBenchmark("PeakMemoryWindow", PeakMemoryWindow)
+        ->Arg(largest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("PeakMemoryCompactFloor", PeakMemoryCompactFloor)
+        ->Arg(largest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("StartUpProgram", StartUpProgram)
+        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark("StartUpMinimalWindow", StartUpMinimalWindow)
+        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark("DeleteFirstRowThenScrollToEnd", DeleteFirstRowThenScrollToEnd)
+        ->Arg(largest)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter, sizes);
+    benchmark::Shutdown();
+    Files.clear();
+    return 0;
+}
