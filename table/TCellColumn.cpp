@@ -1,6 +1,7 @@
 #include "table/TCellColumn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -19,6 +20,30 @@ constexpr std::size_t kMostCharacters = std::numeric_limits<std::uint32_t>::max(
 // Below this much text a column is never compacted: copying it costs more
 // than the room it would give back.
 constexpr std::size_t kCompactFloor = 1 << 16;
+
+// Texts up to this long are looked for among the recent ones; longer ones
+// rarely repeat.
+constexpr std::size_t kLongestShared = 24;
+constexpr unsigned kRecentBits = 10;
+// Every so many texts a column weighs how often sharing paid, and when it
+// hardly did, writes the next so many without looking.
+constexpr std::uint32_t kSharingTrial = 4096;
+constexpr std::uint32_t kSharingPause = 16 * kSharingTrial;
+
+// A hash of a short text, four characters at a time.
+std::uint64_t HashOf(std::u16string_view text) {
+    std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
+    std::size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    for (; at < text.size(); ++at)
+        hash = (hash ^ text[at]) * 0xC4CEB9FE1A85EC53ull;
+    return hash ^ (hash >> 29);
+}
 
 constexpr std::size_t NumbersFor(std::size_t capacity) {
     return (capacity + kNumberCharacters - 1) / kNumberCharacters;
@@ -56,9 +81,42 @@ void TCellColumn::Set(std::size_t row, std::u16string_view text) {
     if (text.size() > kMostCharacters)
         throw std::length_error("Text too long for the table");
     const auto length = static_cast<std::uint32_t>(text.size());
-    const std::uint32_t offset = Append(text);
+    const std::uint32_t offset = Shared(text);
     spans_[row] = Span{offset, length};
     live_ += length;
+}
+
+std::uint32_t TCellColumn::Shared(std::u16string_view text) {
+    if (text.size() > kLongestShared || sharingPaused_ > 0) {
+        if (sharingPaused_ > 0)
+            --sharingPaused_;
+        return Append(text);
+    }
+    if (recent_.empty())
+        recent_.resize(std::size_t{1} << kRecentBits);
+    const std::uint64_t hash = HashOf(text);
+    const std::size_t slot = hash >> (64 - kRecentBits);
+    const auto tag = static_cast<std::uint32_t>(hash);
+    const TRecent recent = recent_[slot];
+    ++tries_;
+    // Texts are never changed in place, so one written earlier may be
+    // shared by any number of cells.
+    if (recent.tag == tag && recent.span.length == text.size() &&
+        std::memcmp(At(recent.span.offset), text.data(), text.size() * sizeof(char16_t)) == 0) {
+        ++hits_;
+        return recent.span.offset;
+    }
+    if (tries_ == kSharingTrial) {
+        // A column whose texts hardly repeat, such as titles, stops looking
+        // for a good while rather than pay for looking on every text.
+        if (hits_ * 8 < tries_)
+            sharingPaused_ = kSharingPause;
+        tries_ = hits_ = 0;
+    }
+    const auto length = static_cast<std::uint32_t>(text.size());
+    const std::uint32_t offset = Append(text); // may compact, after which text is gone
+    recent_[slot] = TRecent{Span{offset, length}, tag};
+    return offset;
 }
 
 std::uint32_t TCellColumn::Append(std::u16string_view text) {
@@ -130,10 +188,12 @@ void TCellColumn::Compact(std::size_t room) {
             span.offset = 0;
             continue;
         }
-        span.offset = compacted.AppendInRoom(std::u16string_view(At(span.offset), span.length));
+        // Texts that were shared stay shared, as far as the recent ones tell.
+        span.offset = compacted.Shared(std::u16string_view(At(span.offset), span.length));
     }
     chunks_ = std::move(compacted.chunks_);
     starts_ = std::move(compacted.starts_);
     lastNumber_ = compacted.lastNumber_;
     written_ = compacted.written_;
+    recent_ = std::move(compacted.recent_);
 }
