@@ -176,6 +176,18 @@ void TCellColumn::CopyUp(std::size_t first, std::size_t last) {
     live_ += spans_[last].length;
 }
 
+void TCellColumn::ShareRow(std::size_t target, std::size_t source) {
+    const Span span = source < spans_.size() ? spans_[source] : Span{};
+    if (target >= spans_.size()) {
+        if (span.length == 0)
+            return;
+        spans_.resize(target + 1);
+    }
+    live_ -= spans_[target].length;
+    spans_[target] = span;
+    live_ += span.length;
+}
+
 void TCellColumn::Compact(std::size_t room) {
     if (live_ + room > kMostCharacters)
         throw std::length_error("Too much text for the table");

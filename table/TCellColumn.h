@@ -24,6 +24,8 @@ public:
     // Row i takes row i + 1's text for i from first to last - 1; row `last`
     // keeps its own.
     void CopyUp(std::size_t first, std::size_t last);
+    // Row `target` takes row `source`'s text, which the two then share.
+    void ShareRow(std::size_t target, std::size_t source);
 
 private:
     struct Span {

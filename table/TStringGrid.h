@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "table/TCellColumn.h"
+#include "table/TRowOrder.h"
 
 class TGridListener;
 
@@ -113,6 +114,8 @@ private:
     // Column-major: appending rows, the way loading and adding films grow
     // the table, then touches only the columns' ends.
     std::vector<TCellColumn> columns_;
+    // The columns store rows in this order, so that moving rows up is quick.
+    TRowOrder order_;
     std::vector<int> colWidths_;
     // The heights of the first rows, up to the last one ever given a height
     // of its own; the rows below have the default. A loaded row then costs
