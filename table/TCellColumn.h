@@ -38,6 +38,9 @@ private:
     // A chunk's characters never move once written, so a text stays where
     // it is however much the column grows: growing copies nothing, and a
     // cell copied onto another can be appended straight from where it lies.
+    // Ordinary heap memory: huge pages were tried, and on the virtual
+    // machines we measure on, whose host takes freed huge pages back, they
+    // made every load after the first slower, and a large one most of all.
     using TChunk = std::vector<char16_t>;
 
     const char16_t* At(std::uint32_t offset) const;
