@@ -314,12 +314,20 @@ int RunChild(const std::string& what, const fs::path& path, std::size_t films) {
 
 // ---- S4: whole processes ----
 
-double SecondsToRun(const fs::path& program) {
-    std::string name = program.string();
+double SecondsToRun(const char* program) {
+    std::string name = program;
     char* argv[] = {name.data(), nullptr};
+    std::vector<std::string> settings{std::string("LD_PRELOAD=") + VIDEOTEKA_QUIT_WHEN_IDLE};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+            settings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& setting : settings)
+        envp.push_back(setting.data());
+    envp.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+    if (::posix_spawn(&child, program, nullptr, nullptr, argv, envp.data()) != 0)
         return -1;
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -328,9 +336,8 @@ double SecondsToRun(const fs::path& program) {
 }
 
 void StartUp(benchmark::State& state, const char* program) {
-    const fs::path path = Self.parent_path() / program;
     for (auto _ : state) {
-        const double seconds = SecondsToRun(path);
+        const double seconds = SecondsToRun(program);
         if (seconds < 0) {
             state.SkipWithError("the program failed");
             break;
@@ -340,11 +347,11 @@ void StartUp(benchmark::State& state, const char* program) {
 }
 
 void StartUpProgram(benchmark::State& state) {
-    StartUp(state, "videoteka_startup_probe");
+    StartUp(state, VIDEOTEKA_PROGRAM);
 }
 
 void StartUpMinimalWindow(benchmark::State& state) {
-    StartUp(state, "minimal_qt_window");
+    StartUp(state, VIDEOTEKA_MINIMAL_WINDOW);
 }
 
 // ---- S5 ----

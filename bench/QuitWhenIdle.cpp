@@ -1,7 +1,7 @@
-// Linked into a window program for the start-up benchmark: as soon as the
+// Preloaded into a window program by the start-up benchmark: as soon as the
 // application exists it asks, through the event queue, to be let go of once
 // everything the program set going at start-up has been done, the window
-// shown and drawn included. The program's own code is unchanged.
+// shown and drawn included. The program itself is the one built, unchanged.
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
