@@ -314,9 +314,10 @@ int RunChild(const std::string& what, const fs::path& path, std::size_t films) {
 
 // ---- S4: whole processes ----
 
-double SecondsToRun(const char* program) {
+double SecondsToRun(const char* program, const char* argument) {
     std::string name = program;
-    char* argv[] = {name.data(), nullptr};
+    std::string given = argument ? argument : "";
+    char* argv[] = {name.data(), argument ? given.data() : nullptr, nullptr};
     std::vector<std::string> settings{std::string("LD_PRELOAD=") + VIDEOTEKA_QUIT_WHEN_IDLE};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
@@ -335,9 +336,9 @@ double SecondsToRun(const char* program) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void StartUp(benchmark::State& state, const char* program) {
+void StartUp(benchmark::State& state, const char* program, const char* argument = nullptr) {
     for (auto _ : state) {
-        const double seconds = SecondsToRun(program);
+        const double seconds = SecondsToRun(program, argument);
         if (seconds < 0) {
             state.SkipWithError("the program failed");
             break;
@@ -352,6 +353,10 @@ void StartUpProgram(benchmark::State& state) {
 
 void StartUpMinimalWindow(benchmark::State& state) {
     StartUp(state, VIDEOTEKA_MINIMAL_WINDOW);
+}
+
+void StartUpMinimalWindowWithText(benchmark::State& state) {
+    StartUp(state, VIDEOTEKA_MINIMAL_WINDOW, "label");
 }
 
 // ---- S5 ----
@@ -507,11 +512,15 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
     }
     const TFigure* program = reporter.Find("StartUpProgram");
     const TFigure* minimal = reporter.Find("StartUpMinimalWindow");
+    const TFigure* withText = reporter.Find("StartUpMinimalWindowWithText");
     if (program && minimal)
         std::printf("S4 start-up: program %.1f ms / minimal Qt window %.1f ms = %.2f   "
                     "target <= 1.2\n",
                     program->realSeconds * 1e3, minimal->realSeconds * 1e3,
                     program->realSeconds / minimal->realSeconds);
+    if (withText && minimal)
+        std::printf("   for reference, a window of one label: %.1f ms = %.2f\n",
+                    withText->realSeconds * 1e3, withText->realSeconds / minimal->realSeconds);
     const TFigure* s5 =
         reporter.Find(Name("DeleteFirstRowThenScrollToEnd", largest));
     if (s5)
@@ -594,6 +603,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("StartUpProgram", StartUpProgram)
         ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("StartUpMinimalWindow", StartUpMinimalWindow)
+        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark("StartUpMinimalWindowWithText", StartUpMinimalWindowWithText)
         ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("DeleteFirstRowThenScrollToEnd", DeleteFirstRowThenScrollToEnd)
         ->Arg(largest)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
