@@ -50,6 +50,11 @@ void RefuseWhatMemoryCannotHold(std::uint64_t records) {
 // one short of the largest value rather than wrap to a negative one.
 constexpr std::int32_t kMostRecordsLoaded = std::numeric_limits<std::int32_t>::max() - 1;
 
+// The table counts on no record decoding to more characters than this.
+static_assert(MostFilmRowCharacters == decltype(TFilmRecord::Title)::Capacity +
+                                           decltype(TFilmRecord::Genre)::Capacity +
+                                           decltype(TFilmRecord::Country)::Capacity + 2 * 11);
+
 // The table's room for the records the file holds now, made once by the
 // file's size, so that loading a large file never copies the rows loaded so
 // far. Only the rows' spans are reserved, which every record fills; the
