@@ -50,7 +50,7 @@ void RefuseWhatMemoryCannotHold(std::uint64_t records) {
 // one short of the largest value rather than wrap to a negative one.
 constexpr std::int32_t kMostRecordsLoaded = std::numeric_limits<std::int32_t>::max() - 1;
 
-// The table counts on no record decoding to more characters than this.
+// The table's cost per film counts on no record decoding to more characters.
 static_assert(MostFilmRowCharacters == decltype(TFilmRecord::Title)::Capacity +
                                            decltype(TFilmRecord::Genre)::Capacity +
                                            decltype(TFilmRecord::Country)::Capacity + 2 * 11);
