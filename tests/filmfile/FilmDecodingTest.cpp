@@ -107,6 +107,16 @@ TEST_P(RecordDecoding, IntoUsedTextsGivesTheSame) {
     EXPECT_EQ(texts, c.want);
 }
 
+TEST_P(RecordDecoding, OneColumnAtATimeIntoRoomGivesTheSame) {
+    const TRecordCase& c = GetParam();
+    const TFilmRecord record = MakeRecord(c.patches);
+    TFilmTextRoom room;
+    room.fill(u'#'); // whatever an earlier text left there
+    for (int col = 0; col < 5; ++col)
+        EXPECT_EQ(DecodeFilmText(record, col, Cp1251, room), c.want[static_cast<std::size_t>(col)])
+            << "column " << col;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RecordDecoding, testing::ValuesIn(RecordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -65,6 +65,39 @@ TEST(CellColumn, ACellCopiedOntoItselfKeepsItsText) {
     EXPECT_EQ(column.Get(3), u"Греческая смаковница");
 }
 
+// Short texts that repeat are stored once; a cell written over must still
+// leave every other cell that had the same text alone.
+TEST(CellColumn, CellsWithTheSameTextStayApartWhenOneChanges) {
+    TCellColumn column;
+    for (std::size_t row = 0; row < 100'000; ++row)
+        column.Set(row, row % 3 == 0 ? u"Комедия" : u"Драма");
+    column.Set(3, u"Мелодрама");
+    column.Set(4, column.Get(3));
+    for (std::size_t row = 0; row < 100'000; ++row) {
+        const std::u16string_view want =
+            row == 3 || row == 4 ? u"Мелодрама" : row % 3 == 0 ? u"Комедия" : u"Драма";
+        ASSERT_EQ(column.Get(row), want) << "row " << row;
+    }
+}
+
+// A text longer than one chunk's worth of characters, among short ones,
+// through row copies and the compactions that overwriting it brings about.
+TEST(CellColumn, KeepsTextsLongerThanAChunk) {
+    TCellColumn column;
+    const std::u16string longText(3'000'000, u'ж');
+    column.Set(0, u"до");
+    column.Set(1, longText);
+    column.Set(2, u"после");
+    column.Set(3, column.Get(1));
+    for (int round = 0; round < 10; ++round)
+        column.Set(4, std::u16string(2'000'000 + round, u'я'));
+    EXPECT_EQ(column.Get(0), u"до");
+    EXPECT_EQ(column.Get(1), longText);
+    EXPECT_EQ(column.Get(2), u"после");
+    EXPECT_EQ(column.Get(3), longText);
+    EXPECT_EQ(column.Get(4), std::u16string(2'000'009, u'я'));
+}
+
 TEST(CellColumn, EmptyTextsFarDownTakeNoRoom) {
     TCellColumn column;
     column.Set(1'000'000'000, u"");
