@@ -1,3 +1,4 @@
+#include "BenchFilms.h"
 #include "filmfile/FilmDecoding.h"
 
 #include <benchmark/benchmark.h>
@@ -9,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-void SetText(std::uint8_t* field, std::string_view bytes) {
-    field[0] = static_cast<std::uint8_t>(bytes.size());
-    std::memcpy(field + 1, bytes.data(), bytes.size());
-}
 
 // A film file's worth of records as a catalogue would hold them: Cyrillic
 // titles of various lengths in 1251, a genre, a country, a year, a time.
@@ -33,9 +29,9 @@ std::vector<TFilmRecord> SampleRecords() {
     std::vector<TFilmRecord> records(4096);
     for (std::size_t i = 0; i < records.size(); ++i) {
         TFilmRecord& r = records[i];
-        SetText(r.Bytes() + 0, titles[i % 4]);
-        SetText(r.Bytes() + 21, genres[i % 2]);
-        SetText(r.Bytes() + 42, countries[i / 2 % 2]);
+        SetFieldText(r.Title, titles[i % 4]);
+        SetFieldText(r.Genre, genres[i % 2]);
+        SetFieldText(r.Country, countries[i / 2 % 2]);
         r.Year.Set(1950 + static_cast<std::int32_t>(i % 75));
         r.Duration.Set(80 + static_cast<std::int32_t>(i % 100));
     }

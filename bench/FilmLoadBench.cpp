@@ -22,6 +22,7 @@
 // the largest. The film files go to the system's temporary folder and are
 // removed at the end. Runs only by hand: CI builds it and never runs it.
 
+#include "BenchFilms.h"
 #include "app/DesignFonts.h"
 #include "app/Unit1.h"
 #include "filmfile/FilmDecoding.h"
@@ -61,56 +62,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <std::size_t Room> void Fill(TFilmRecord::TShortString<Room>& field, std::size_t seed) {
-    // Cyrillic letters of code page 1251, of varying length.
-    const std::size_t length = 4 + seed % (Room - 3);
-    field.Length = static_cast<std::uint8_t>(length);
-    for (std::size_t i = 0; i < length; ++i)
-        field.Chars[i] = static_cast<std::uint8_t>(0xC0 + (seed * 7 + i * 13) % 64);
-}
+std::map<std::size_t, std::unique_ptr<TBenchFilmFile>> Files;
 
-// A film file of the given number of films, removed when done with.
-class TFilmFileOnDisk {
-public:
-    explicit TFilmFileOnDisk(std::size_t films)
-        : films_(films), path_(fs::temp_directory_path() /
-                               ("videoteka-bench-" + std::to_string(films) + "-" +
-                                std::to_string(::getpid()) + ".dat")) {
-        std::vector<TFilmRecord> block(4096);
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        for (std::size_t first = 0; first < films; first += block.size()) {
-            const std::size_t count = std::min(block.size(), films - first);
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t seed = first + k;
-                TFilmRecord& film = block[k];
-                Fill(film.Title, seed);
-                Fill(film.Genre, seed / 3);
-                Fill(film.Country, seed / 7);
-                film.Year.Set(1900 + static_cast<std::int32_t>(seed % 125));
-                film.Duration.Set(60 + static_cast<std::int32_t>(seed % 150));
-            }
-            out.write(reinterpret_cast<const char*>(block.data()),
-                      static_cast<std::streamsize>(count * FilmRecordSize));
-        }
-    }
-    ~TFilmFileOnDisk() {
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
-    TFilmFileOnDisk(const TFilmFileOnDisk&) = delete;
-    TFilmFileOnDisk& operator=(const TFilmFileOnDisk&) = delete;
-
-    std::size_t Films() const { return films_; }
-    const fs::path& Path() const { return path_; }
-
-private:
-    std::size_t films_;
-    fs::path path_;
-};
-
-std::map<std::size_t, std::unique_ptr<TFilmFileOnDisk>> Files;
-
-const TFilmFileOnDisk& FileOf(std::size_t films) {
+const TBenchFilmFile& FileOf(std::size_t films) {
     return *Files.at(films);
 }
 
@@ -165,11 +119,17 @@ void RunUntilIdle() {
     while (dispatcher->processEvents(QEventLoop::AllEvents));
 }
 
-std::unique_ptr<TForm1> ShownWindow() {
-    auto form = std::make_unique<TForm1>();
-    form->show();
+// A window on a film session of its own, as the program's is at start-up.
+struct TBenchWindow {
+    TFilmSessionState state;
+    TForm1 form{state.Session()};
+};
+
+std::unique_ptr<TBenchWindow> ShownWindow() {
+    auto window = std::make_unique<TBenchWindow>();
+    window->form.show();
     RunUntilIdle();
-    return form;
+    return window;
 }
 
 // "Открыть файл" pressed, until the window is idle again.
@@ -222,21 +182,20 @@ void Record(benchmark::State& state, const char* name, const TSample& sample) {
 }
 
 void OpenInWindow(benchmark::State& state) {
-    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    const TBenchFilmFile& films = FileOf(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        auto form = ShownWindow();
-        RecordsLoaded = 0; // as right after start-up
+        auto window = ShownWindow();
         const TStopwatch stopwatch;
-        PressOpen(*form, films.Path());
+        PressOpen(window->form, films.Path());
         Record(state, "OpenInWindow", stopwatch.Elapsed());
-        if (static_cast<std::size_t>(RecordsLoaded) != films.Films())
+        if (static_cast<std::size_t>(window->state.RecordsLoaded) != films.Films())
             state.SkipWithError("not every film loaded");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void CompactFloor(benchmark::State& state) {
-    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    const TBenchFilmFile& films = FileOf(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         const TStopwatch stopwatch;
         auto loaded = LoadCompactFloor(films.Path());
@@ -279,11 +238,11 @@ double PeakOfChild(const std::vector<std::string>& arguments) {
 }
 
 void PeakMemory(benchmark::State& state, const char* what) {
-    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    const TBenchFilmFile& films = FileOf(static_cast<std::size_t>(state.range(0)));
     double peak = 0;
     for (auto _ : state) {
-        peak = PeakOfChild({std::string("--child=") + what, films.Path().string(),
-                            std::to_string(films.Films())});
+        peak = PeakOfChild(
+            {std::string("--child=") + what, films.Path().string(), std::to_string(films.Films())});
         if (peak < 0)
             state.SkipWithError("the child failed");
     }
@@ -304,9 +263,9 @@ int RunChild(const std::string& what, const fs::path& path, std::size_t films) {
         auto compact = LoadCompactFloor(path);
         loaded = compact && compact->spans.size() == 5 * films;
     } else {
-        auto form = ShownWindow();
-        PressOpen(*form, path);
-        loaded = static_cast<std::size_t>(RecordsLoaded) == films;
+        auto window = ShownWindow();
+        PressOpen(window->form, path);
+        loaded = static_cast<std::size_t>(window->state.RecordsLoaded) == films;
     }
     std::printf("%.0f\n", PeakOfThisProcess());
     return loaded ? 0 : 1;
@@ -362,11 +321,11 @@ void StartUpMinimalWindowWithText(benchmark::State& state) {
 // ---- S5 ----
 
 void DeleteFirstRowThenScrollToEnd(benchmark::State& state) {
-    const TFilmFileOnDisk& films = FileOf(static_cast<std::size_t>(state.range(0)));
-    auto form = ShownWindow();
-    RecordsLoaded = 0;
+    const TBenchFilmFile& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    auto window = ShownWindow();
+    TForm1* form = &window->form;
     PressOpen(*form, films.Path());
-    if (static_cast<std::size_t>(RecordsLoaded) != films.Films()) {
+    if (static_cast<std::size_t>(window->state.RecordsLoaded) != films.Films()) {
         state.SkipWithError("not every film loaded");
         return;
     }
@@ -486,7 +445,8 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
         for (const char* name : {"OpenInWindow", "CompactFloor"}) {
             if (!find(name, smallFilms) || !find(name, largeFilms))
                 continue;
-            const char* label = name[0] == 'O' ? "S2 per film, window" : "   per film, compact floor";
+            const char* label =
+                name[0] == 'O' ? "S2 per film, window" : "   per film, compact floor";
             const auto mean = perFilm(name, &TSample::real, false);
             const auto best = perFilm(name, &TSample::real, true);
             const auto user = perFilm(name, &TSample::user, false);
@@ -499,10 +459,8 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
         }
     }
     const std::size_t largest = sizes.back();
-    const TFigure* peakWindow =
-        reporter.Find(Name("PeakMemoryWindow", largest));
-    const TFigure* peakFloor =
-        reporter.Find(Name("PeakMemoryCompactFloor", largest));
+    const TFigure* peakWindow = reporter.Find(Name("PeakMemoryWindow", largest));
+    const TFigure* peakFloor = reporter.Find(Name("PeakMemoryCompactFloor", largest));
     if (peakWindow && peakFloor) {
         const double window = peakWindow->counters.at("peak_MiB");
         const double floor = peakFloor->counters.at("peak_MiB");
@@ -521,8 +479,7 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
     if (withText && minimal)
         std::printf("   for reference, a window of one label: %.1f ms = %.2f\n",
                     withText->realSeconds * 1e3, withText->realSeconds / minimal->realSeconds);
-    const TFigure* s5 =
-        reporter.Find(Name("DeleteFirstRowThenScrollToEnd", largest));
+    const TFigure* s5 = reporter.Find(Name("DeleteFirstRowThenScrollToEnd", largest));
     if (s5)
         std::printf("S5 %zu rows: delete the first %.1f ms, then scroll to the end %.1f ms   "
                     "target <= 50 ms each\n",
@@ -584,30 +541,51 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (std::size_t films : sizes) {
-        Files[films] = std::make_unique<TFilmFileOnDisk>(films); // made before any timing
+        Files[films] = std::make_unique<TBenchFilmFile>(films); // made before any timing
         const auto n = static_cast<std::int64_t>(films);
         // Side by side, window and floor in turn, so that both see the same
         // load from the rest of the machine.
         const std::int64_t iterations = films >= 10'000'000 ? 3 : 10;
         benchmark::RegisterBenchmark("OpenInWindow", OpenInWindow)
-            ->Arg(n)->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseManualTime();
+            ->Arg(n)
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
         benchmark::RegisterBenchmark("CompactFloor", CompactFloor)
-            ->Arg(n)->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseManualTime();
+            ->Arg(n)
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     }
     WarmUpMemory(sizes.back());
     const auto largest = static_cast<std::int64_t>(sizes.back());
     benchmark::RegisterBenchmark("PeakMemoryWindow", PeakMemoryWindow)
-        ->Arg(largest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Arg(largest)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("PeakMemoryCompactFloor", PeakMemoryCompactFloor)
-        ->Arg(largest)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Arg(largest)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("StartUpProgram", StartUpProgram)
-        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("StartUpMinimalWindow", StartUpMinimalWindow)
-        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("StartUpMinimalWindowWithText", StartUpMinimalWindowWithText)
-        ->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("DeleteFirstRowThenScrollToEnd", DeleteFirstRowThenScrollToEnd)
-        ->Arg(largest)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+        ->Arg(largest)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
 
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

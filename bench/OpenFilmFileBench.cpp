@@ -2,6 +2,7 @@
 // reads the file and decodes its records, the "Открыть файл" command into a
 // grid with no view, and the same command pressed in the real window.
 
+#include "BenchFilms.h"
 #include "filmfile/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
@@ -36,45 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr int kFilms = 1'000'000;
 
-template <std::size_t Room> void Fill(TFilmRecord::TShortString<Room>& field, std::size_t seed) {
-    // Cyrillic letters of code page 1251, of varying length.
-    const std::size_t length = 4 + seed % (Room - 3);
-    field.Length = static_cast<std::uint8_t>(length);
-    for (std::size_t i = 0; i < length; ++i)
-        field.Chars[i] = static_cast<std::uint8_t>(0xC0 + (seed * 7 + i * 13) % 64);
-}
-
 // A film file of a million films, made once and removed at exit.
-class TMillionFilms {
-public:
-    TMillionFilms()
-        : path_(fs::temp_directory_path() /
-                ("videoteka-bench-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
-                 ".dat")) {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < kFilms; ++i) {
-            TFilmRecord film;
-            const auto seed = static_cast<std::size_t>(i);
-            Fill(film.Title, seed);
-            Fill(film.Genre, seed / 3);
-            Fill(film.Country, seed / 7);
-            film.Year.Set(1900 + i % 125);
-            film.Duration.Set(60 + i % 150);
-            out.write(reinterpret_cast<const char*>(film.Bytes()), FilmRecordSize);
-        }
-    }
-    ~TMillionFilms() {
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-const TMillionFilms& MillionFilms() {
-    static const TMillionFilms films;
+const TBenchFilmFile& MillionFilms() {
+    static const TBenchFilmFile films(kFilms);
     return films;
 }
 
@@ -140,19 +105,17 @@ void OpenCommandIntoGrid(benchmark::State& state) {
     const std::u16string name = MillionFilms().Path().u16string();
     for (auto _ : state) {
         state.PauseTiming();
-        auto file = std::make_unique<TFilmFile>();
-        TFilmRecord buffer{};
-        std::int32_t loaded = 0;
+        auto session = std::make_unique<TFilmSessionState>();
         auto grid = std::make_unique<TStringGrid>();
         state.ResumeTiming();
 
-        OpenAndLoadFilmFile(TFilmSession{*file, buffer, loaded}, *grid, name);
+        OpenAndLoadFilmFile(session->Session(), *grid, name);
 
         state.PauseTiming();
-        if (loaded != kFilms)
+        if (session->RecordsLoaded != kFilms)
             state.SkipWithError("not a million films loaded");
         grid.reset();
-        file.reset();
+        session.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kFilms);
@@ -166,18 +129,18 @@ void OpenButtonInWindow(benchmark::State& state) {
     const QString name = QString::fromStdU16String(MillionFilms().Path().u16string());
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<TForm1>();
+        auto session = std::make_unique<TFilmSessionState>();
+        auto form = std::make_unique<TForm1>(session->Session());
         form->show();
         form->Edit6->setText(name);
         QApplication::processEvents();
-        RecordsLoaded = 0; // as right after start-up
         state.ResumeTiming();
 
         QTest::mouseClick(form->Button7, Qt::LeftButton);
         QApplication::processEvents();
 
         state.PauseTiming();
-        if (RecordsLoaded != kFilms)
+        if (session->RecordsLoaded != kFilms)
             state.SkipWithError("not a million films loaded");
         form.reset();
         state.ResumeTiming();

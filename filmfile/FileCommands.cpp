@@ -81,6 +81,8 @@ void LoadFilmRecords(const TFilmSession& session, TStringGrid& grid) {
         IoCheck(file);
         if (atEnd)
             break;
+        // The first look at the size tells how many records there are: the
+        // one time to weigh them against memory and make their room.
         if (!roomMade) {
             RefuseWhatMemoryCannotHold(file.RecordsAhead());
             MakeRoomForRecords(grid, session.RecordsLoaded, file.RecordsAhead());

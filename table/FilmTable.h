@@ -9,11 +9,6 @@
 // The film table's columns.
 enum FilmColumn { ColTitle = 0, ColGenre = 1, ColCountry = 2, ColYear = 3, ColDuration = 4 };
 
-// What one film loaded from a file costs the table and the view that shows
-// it, in bytes, with room to spare: a load that would need more memory than
-// the process can still get is refused rather than started.
-inline constexpr std::uint64_t FilmRowBytes = 160;
-
 // The most characters one film read from a file puts into the table: a
 // title and a genre of 20, a country of 17 and two numbers of up to 11.
 inline constexpr std::uint64_t MostFilmRowCharacters = 20 + 20 + 17 + 11 + 11;
@@ -24,6 +19,12 @@ inline constexpr std::uint64_t MostFilmRowCharacters = 20 + 20 + 17 + 11 + 11;
 // bytes a film; the view adds about 16 bytes a row of its own.
 inline constexpr std::uint64_t MostTableBytesPerFilm =
     (ColDuration + 1) * TCellColumn::BytesPerRow + MostFilmRowCharacters * sizeof(char16_t);
+
+// What one film loaded from a file may cost the table and the view that
+// shows it, at the most, in bytes: the table's share and the view's, doubled
+// for room. A load that would need more memory than the process can still
+// get is refused rather than started.
+inline constexpr std::uint64_t FilmRowBytes = MostTableBytesPerFilm + 2 * 16;
 
 // Gives a new grid the film table's shape: the header row, the column widths,
 // one empty film row, and whole-row selection.

@@ -26,8 +26,9 @@ void TRowOrder::CopyRuns(std::size_t from, std::size_t to, std::size_t shift,
     while (row < to) {
         const std::size_t stored = Stored(row);
         // Where the run holding this row ends.
-        const auto next = std::upper_bound(runs_.begin(), runs_.end(), row,
-                                           [](std::size_t r, const Run& run) { return r < run.row; });
+        const auto next =
+            std::upper_bound(runs_.begin(), runs_.end(), row,
+                             [](std::size_t r, const Run& run) { return r < run.row; });
         const std::size_t runEnd = next == runs_.end() ? end_ : next->row;
         Add(into, row - shift, stored);
         row = std::min(runEnd, to);

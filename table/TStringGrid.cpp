@@ -45,11 +45,6 @@ std::vector<std::u16string> TStringGrid::Row(int row) const {
     return texts;
 }
 
-void TStringGrid::CopyRow(int target, int source) {
-    for (int col = 0; col < colCount_; ++col)
-        SetCell(col, target, Cell(col, source));
-}
-
 void TStringGrid::CopyRowsUp(int first, int last) {
     CheckCellIndex(0, first);
     if (last <= first)

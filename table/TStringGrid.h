@@ -66,9 +66,9 @@ public:
     std::u16string_view Cell(int col, int row) const;
     void SetCell(int col, int row, std::u16string_view text);
     std::vector<std::u16string> Row(int row) const;
-    void CopyRow(int target, int source);
-    // Same result as CopyRow(i, i + 1) for i from first to last - 1, so row
-    // `last` keeps its cells, but in one pass without copying every text.
+    // Each row from first to last - 1 takes the texts of the row below it in
+    // the shown columns, one row after the other, so row `last` keeps its
+    // cells; in one pass, without copying every text.
     void CopyRowsUp(int first, int last);
 
     // Makes room for rows up to `rows` in every shown column. Only a hint:

@@ -162,11 +162,11 @@ TEST(Grid, CurrentRowMustBeAShownNonFixedRow) {
     EXPECT_EQ(grid.CurrentRow(), 2);
 }
 
-TEST(Grid, CopyRowCopiesOnlyShownColumns) {
+TEST(Grid, CopyingRowsUpCopiesOnlyShownColumns) {
     TStringGrid grid = FilmGrid(3);
     for (int col = 0; col < 6; ++col)
         grid.SetCell(col, 2, std::u16string(1, static_cast<char16_t>(u'a' + col)));
-    grid.CopyRow(1, 2);
+    grid.CopyRowsUp(1, 2);
     EXPECT_EQ(grid.Row(1), (std::vector<std::u16string>{u"a", u"b", u"c", u"d", u"e"}));
     EXPECT_EQ(grid.Cell(5, 1), u"");
 }
@@ -178,8 +178,15 @@ TEST(Grid, RowReadsTheShownColumns) {
     EXPECT_EQ(grid.Row(1), (std::vector<std::u16string>{u"", u"", u"", u"1999"}));
 }
 
-// CopyRowsUp is the one-pass form of a loop of CopyRow; both must leave the
-// same cells everywhere, the last row's kept texts included.
+// Copying a row the plain way: every shown column's text of the source row
+// written into the target row.
+void CopyRow(TStringGrid& grid, int target, int source) {
+    for (int col = 0; col < grid.ColCount(); ++col)
+        grid.SetCell(col, target, std::u16string(grid.Cell(col, source)));
+}
+
+// CopyRowsUp is the one-pass form of a loop of row copies; both must leave
+// the same cells everywhere, the last row's kept texts included.
 TEST(Grid, CopyRowsUpEqualsCopyingRowByRow) {
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
@@ -199,7 +206,7 @@ TEST(Grid, CopyRowsUpEqualsCopyingRowByRow) {
         const int first = 1 + static_cast<int>(random() % (rows - 1));
         const int last = rows - 1;
         for (int i = first; i < last; ++i)
-            slow.CopyRow(i, i + 1);
+            CopyRow(slow, i, i + 1);
         fast.CopyRowsUp(first, last);
         for (int col = 0; col < 7; ++col)
             for (int row = 0; row < rows + 4; ++row)
