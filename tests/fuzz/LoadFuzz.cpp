@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -29,14 +30,27 @@ void Check(bool holds) {
         std::abort();
 }
 
-// One file of the fuzzer's own, in a folder of its own, used over and over.
+// One file of the fuzzer's own, in a folder of its own, used over and over
+// and removed with its folder when the fuzzer ends.
+class TFuzzFolder {
+public:
+    TFuzzFolder()
+        : folder_(fs::temp_directory_path() / ("videoteka-fuzz-" + std::to_string(::getpid()))) {
+        fs::create_directories(folder_);
+    }
+    ~TFuzzFolder() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path FilmFile() const { return folder_ / "films.dat"; }
+
+private:
+    fs::path folder_;
+};
+
 const fs::path& FilmFilePath() {
-    static const fs::path path = [] {
-        const fs::path folder =
-            fs::temp_directory_path() / ("videoteka-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        return folder / "films.dat";
-    }();
+    static const TFuzzFolder folder;
+    static const fs::path path = folder.FilmFile();
     return path;
 }
 
