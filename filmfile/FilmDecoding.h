@@ -17,8 +17,8 @@ using TFilmTexts = std::array<std::u16string, 5>;
 // decoding never reads another field's bytes or past the record.
 TFilmTexts DecodeFilmRecord(const TFilmRecord& record, const TAnsiCodePage& codePage);
 
-// The same into texts that already exist, reusing their storage; for loading
-// many records one after another.
+// The same into texts that already exist, reusing their storage, for
+// decoding many records one after another into texts of one's own.
 void DecodeFilmRecord(const TFilmRecord& record, const TAnsiCodePage& codePage, TFilmTexts& texts);
 
 // Room for the longest text one field decodes to: a title's or a genre's

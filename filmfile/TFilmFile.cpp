@@ -187,6 +187,9 @@ bool TFilmFile::AtEnd() {
             Fail(code);
             return true;
         }
+        // Counted as a file's are, so that a load weighs a redirected file
+        // against memory too.
+        knownRecords_ = position_ + WholeRecords(bytes);
         return bytes < FilmRecordSize;
     }
     if (position_ < knownRecords_)

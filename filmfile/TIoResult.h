@@ -28,6 +28,7 @@ enum TIoResult : int {
     ioDeviceFailure = 1117,
 };
 
-// Writing to a handle that is not open refuses access, as the file rules
-// have it, rather than saying "not open".
+// Writing to a handle that is not open refuses access rather than saying
+// "not open": that is the message users of film files have always been
+// shown for it.
 inline constexpr TIoResult ioNotOpenForOutput = ioAccessDenied;

@@ -21,9 +21,10 @@ inline constexpr std::uint64_t MostTableBytesPerFilm =
     (ColDuration + 1) * TCellColumn::BytesPerRow + MostFilmRowCharacters * sizeof(char16_t);
 
 // What one film loaded from a file may cost the table and the view that
-// shows it, at the most, in bytes: the table's share and the view's, doubled
-// for room. A load that would need more memory than the process can still
-// get is refused rather than started.
+// shows it, at the most, in bytes: the table's share and twice the view's
+// (about 16 bytes a row). A load that would need more memory than the
+// process can still get is refused rather than started. A column that runs
+// out of room compacts, briefly holding its texts twice; that is not counted.
 inline constexpr std::uint64_t FilmRowBytes = MostTableBytesPerFilm + 2 * 16;
 
 // Gives a new grid the film table's shape: the header row, the column widths,

@@ -115,6 +115,9 @@ std::uint32_t TCellColumn::Shared(std::u16string_view text) {
     }
     const auto length = static_cast<std::uint32_t>(text.size());
     const std::uint32_t offset = Append(text); // may compact, after which text is gone
+    // A compaction hands over the recent texts it met, which may be none.
+    if (recent_.empty())
+        recent_.resize(std::size_t{1} << kRecentBits);
     recent_[slot] = TRecent{Span{offset, length}, tag};
     return offset;
 }
@@ -128,6 +131,11 @@ std::uint32_t TCellColumn::Append(std::u16string_view text) {
         capacity = std::min(chunks_.back().capacity() * 2, kNumberCharacters);
     capacity = std::max(capacity, text.size());
     const bool outOfNumbers = starts_.size() + NumbersFor(capacity) > kMostNumbers;
+    // A compaction that would leave no room for a chunk after it would only
+    // be made again at the next text, copying the whole column each time:
+    // the column is full.
+    if (outOfNumbers && live_ + capacity + kNumberCharacters > kMostCharacters)
+        throw std::length_error("Too much text for the table");
     if (outOfNumbers || (written_ > kCompactFloor && written_ > 2 * live_)) {
         // The text may be another cell of this column (a row copied onto
         // another); compaction rewrites every chunk, so take a copy first.
@@ -159,21 +167,6 @@ void TCellColumn::StartChunk(std::size_t capacity) {
 
 void TCellColumn::Reserve(std::size_t rows) {
     spans_.reserve(rows);
-}
-
-void TCellColumn::CopyUp(std::size_t first, std::size_t last) {
-    if (last <= first || first >= spans_.size())
-        return; // every row involved already reads as empty
-    if (spans_.size() <= last)
-        spans_.resize(last + 1);
-    live_ -= spans_[first].length;
-    std::move(spans_.begin() + static_cast<std::ptrdiff_t>(first + 1),
-              spans_.begin() + static_cast<std::ptrdiff_t>(last + 1),
-              spans_.begin() + static_cast<std::ptrdiff_t>(first));
-    // Row `last` now shares its text with the row above it; texts are never
-    // changed in place, so sharing is safe.
-    spans_[last] = spans_[last - 1];
-    live_ += spans_[last].length;
 }
 
 void TCellColumn::ShareRow(std::size_t target, std::size_t source) {

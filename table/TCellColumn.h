@@ -8,7 +8,8 @@
 
 // The texts of one grid column, kept back to back in large chunks with a
 // small span per row. A million loaded films then cost a few allocations
-// instead of one per cell, and moving rows up moves spans, not texts.
+// instead of one per cell, and a row copied onto another shares its text
+// instead of copying it.
 class TCellColumn {
 public:
     // What a row costs the column besides its text's characters.
@@ -21,9 +22,6 @@ public:
     // copies the spans appended so far. The texts need no room made: they
     // go into chunks that never move.
     void Reserve(std::size_t rows);
-    // Row i takes row i + 1's text for i from first to last - 1; row `last`
-    // keeps its own.
-    void CopyUp(std::size_t first, std::size_t last);
     // Row `target` takes row `source`'s text, which the two then share.
     void ShareRow(std::size_t target, std::size_t source);
 

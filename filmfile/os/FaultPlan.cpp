@@ -11,7 +11,20 @@ TFaultPlan& Plan() {
     return plan;
 }
 
+std::uint64_t& Cap() {
+    static std::uint64_t cap = 0;
+    return cap;
+}
+
 } // namespace
+
+void SetMemoryCap(std::uint64_t bytes) {
+    Cap() = bytes;
+}
+
+std::uint64_t MemoryCap() {
+    return Cap();
+}
 
 void SetFaultPlan(TFaultPlan plan) {
     Plan() = std::move(plan);

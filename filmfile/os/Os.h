@@ -114,4 +114,10 @@ using TFaultPlan = std::function<TSysFault(TSysCall)>;
 void SetFaultPlan(TFaultPlan plan);
 TSysFault PlannedFault(TSysCall call);
 
+// Makes AvailableMemory answer at most this many bytes (0: no cap, as in
+// the program), so that a test's file can be too large for memory without
+// being large.
+void SetMemoryCap(std::uint64_t bytes);
+std::uint64_t MemoryCap();
+
 } // namespace os

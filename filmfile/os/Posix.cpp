@@ -72,6 +72,8 @@ std::uint64_t AvailableMemory() {
         if (available == 0 || left < available)
             available = left;
     }
+    if (const std::uint64_t cap = MemoryCap(); cap != 0 && (available == 0 || cap < available))
+        available = cap;
     return available;
 }
 
@@ -462,6 +464,11 @@ TEntry LookUp(const std::u16string& name) {
         return S_ISDIR(st.st_mode) ? TEntry::Folder : TEntry::File;
     switch (errno) {
     case ENOENT:
+        // A symbolic link to nothing is an entry all the same: the name is
+        // the link's, and what is done with it is done to the link.
+        return Retried(TSysCall::Lookup, [&] { return ::lstat(path.c_str(), &st); }) == 0
+                   ? TEntry::File
+                   : TEntry::Missing;
     case ENOTDIR:
         return TEntry::Missing;
     case ENAMETOOLONG:

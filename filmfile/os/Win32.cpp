@@ -19,9 +19,12 @@ void StartUp() {
 std::uint64_t AvailableMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status))
-        return 0;
-    return std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+    std::uint64_t available = 0;
+    if (GlobalMemoryStatusEx(&status))
+        available = std::min<std::uint64_t>(status.ullAvailPhys, status.ullAvailVirtual);
+    if (const std::uint64_t cap = MemoryCap(); cap != 0 && (available == 0 || cap < available))
+        available = cap;
+    return available;
 }
 
 // ---- Code page ----

@@ -147,10 +147,15 @@ struct TBoxSeen {
 
 TBoxSeen ShowBox(const QString& title, const QString& message) {
     TBoxSeen seen;
-    QTimer::singleShot(0, qApp, [&] {
+    // Looked for from the event loop the box runs, until it is up.
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [&seen, timer] {
         auto* box = qobject_cast<TFailureBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
+        timer->stop();
+        timer->deleteLater();
         seen.found = true;
         seen.size = box->frameGeometry().size();
         seen.screen = box->screen()->availableGeometry();
@@ -164,6 +169,7 @@ TBoxSeen ShowBox(const QString& title, const QString& message) {
         }
         box->accept();
     });
+    timer->start();
     TFailureBox box(title, message);
     box.exec();
     return seen;

@@ -12,6 +12,7 @@
 #include "FileCommandsFixture.h"
 #include "FilmFileTesting.h"
 #include "TInjectedFaults.h"
+#include "TRedirectedStream.h"
 #include "TTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,19 @@ TEST_P(LookupFailure, DeletesTheNamedFileNotTheOneBoundBefore) {
     EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB}));
 }
 
+// Interrupted while asking about a name that is missing: asked again, the
+// name is missing, and the file bound before is the one reopened.
+TEST_F(FileFaultsTest, AnInterruptedLookupOfAMissingNameIsMadeAgain) {
+    OpenEarlier();
+    {
+        TInjectedFaults faults({{TSysCall::Lookup, 1, TSysFault::Interrupted}});
+        Open(missing);
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(recordsLoaded, 4);
+    EXPECT_EQ(filmFile.Name(), earlier.u16string());
+}
+
 INSTANTIATE_TEST_SUITE_P(FilmFile, LookupFailure,
                          testing::Values(TSysFault::Interrupted, TSysFault::DeviceError,
                                          TSysFault::AccessDenied, TSysFault::WouldBlock));
@@ -103,6 +117,17 @@ TEST_F(FileFaultsTest, ANameWithALoneSurrogateIsRefusedNotTakenForMissing) {
     EXPECT_EQ(FailureOf([&] { OpenAndLoadFilmFile(session, grid, name); }).code, ioPathNotFound);
     EXPECT_TRUE(fs::exists(earlier));
     EXPECT_EQ(recordsLoaded, 2);
+}
+
+TEST_F(FileFaultsTest, ALinkToNothingIsTheNamesOwnNotTheFileBoundBefore) {
+    const fs::path link = folder.Path() / "dangling";
+    fs::create_symlink(folder.Path() / "nowhere", link);
+    OpenEarlier();
+    EXPECT_EQ(FailureOf([&] { Open(link); }).code, ioFileNotFound);
+    EXPECT_EQ(recordsLoaded, 2);
+    Delete(link); // the link itself goes
+    EXPECT_TRUE(fs::exists(earlier));
+    EXPECT_FALSE(fs::is_symlink(link));
 }
 
 TEST_F(FileFaultsTest, ALoopOfLinksIsTheNamesOwnFailure) {
@@ -247,22 +272,39 @@ TEST_F(FileFaultsTest, WritingToAPipeWithNoReaderFailsInsteadOfEndingTheProcess)
 // ---- Memory ----
 
 TEST_F(FileFaultsTest, AFileTooLargeForMemoryIsRefusedBeforeAnyFilmIsLoaded) {
-    // Sparse: 2^31 records cost no disk, and would want hundreds of
-    // gigabytes of table.
-    const fs::path huge = folder.Path() / "huge.dat";
-    os::FileHandle handle = os::NoFile;
-    ASSERT_EQ(os::CreateEmptyFile(huge.u16string(), handle), ioOk);
-    ASSERT_EQ(os::SetFileSize(handle, std::uint64_t{FilmRecordSize} << 31), ioOk);
-    ASSERT_EQ(os::CloseFile(handle), ioOk);
+    // A sparse file of some tens of gigabytes against a machine's memory,
+    // in small: a hundred thousand films against a megabyte.
+    const fs::path large = folder.Path() / "large.dat";
+    WriteBytes(large, TBytes(100'000 * FilmRecordSize, 0x41));
+    os::SetMemoryCap(1 << 20);
+    std::string refused;
     try {
-        Open(huge);
-        ADD_FAILURE() << "loaded";
+        Open(large);
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Not enough memory to load 2147483648 films");
+        refused = error.what();
     }
+    os::SetMemoryCap(0);
+    EXPECT_EQ(refused, "Not enough memory to load 100000 films");
     EXPECT_EQ(recordsLoaded, 0);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(filmFile.State(), TState::Closed);
+}
+
+TEST_F(FileFaultsTest, ARedirectedInputTooLargeForMemoryIsRefusedToo) {
+    const fs::path large = folder.Path() / "large.dat";
+    WriteBytes(large, TBytes(100'000 * FilmRecordSize, 0x41));
+    TRedirectedStream input(TRedirectedStream::TStream::Input, large);
+    CreateFilmFile(session, u""); // binds the empty name
+    os::SetMemoryCap(1 << 20);
+    std::string refused;
+    try {
+        OpenAndLoadFilmFile(session, grid, u"");
+    } catch (const std::runtime_error& error) {
+        refused = error.what();
+    }
+    os::SetMemoryCap(0);
+    EXPECT_EQ(refused, "Not enough memory to load 100000 films");
+    EXPECT_EQ(recordsLoaded, 0);
 }
 
 } // namespace

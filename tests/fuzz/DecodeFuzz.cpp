@@ -1,6 +1,7 @@
 // Any 68 bytes decode into five texts that say exactly what the bytes say:
 // each text as long as its field lets it be, one character per byte, and
-// numbers that read back as the record's own.
+// numbers that read back as the record's own; the same whether decoded a
+// record or a column at a time.
 
 #include "filmfile/FilmDecoding.h"
 
@@ -47,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckText(record.Country, texts[2], codePage);
     CheckNumber(record.Year.Value(), texts[3]);
     CheckNumber(record.Duration.Value(), texts[4]);
+
+    // One column at a time, as loading decodes, gives the same texts.
+    TFilmTextRoom room;
+    for (int col = 0; col < 5; ++col)
+        Check(DecodeFilmText(record, col, codePage, room) == texts[static_cast<std::size_t>(col)]);
 
     // Decoding into texts that held something else gives the same.
     TFilmTexts reused = {u"old", u"texts", u"that are longer than any field can be", u"", u"x"};

@@ -84,7 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(grid.RowCount() == static_cast<int>(records) + 1 ||
           (records == 0 && grid.RowCount() == 2));
     Check(file.State() == TFilmFile::TState::Open);
-    static const TAnsiCodePage codePage(TAnsiCodePage::OwnLanguageCodePage);
     if (records > 0) {
         Check(std::memcmp(buffer.Bytes(), data + (records - 1) * FilmRecordSize, FilmRecordSize) ==
               0);

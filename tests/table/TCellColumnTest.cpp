@@ -41,11 +41,10 @@ TEST(CellColumn, KeepsTheSameTextsAsAPlainStore) {
             plainSet(row, plainGet(source));
             break;
         }
-        case 3: {
-            const std::size_t last = row + random() % 16;
-            column.CopyUp(row, last);
-            for (std::size_t i = row; i < last; ++i)
-                plainSet(i, plainGet(i + 1));
+        case 3: { // a row's text shared with another row, as moving rows up does
+            const std::size_t source = random() % 64;
+            column.ShareRow(row, source);
+            plainSet(row, plainGet(source));
             break;
         }
         }
@@ -56,6 +55,20 @@ TEST(CellColumn, KeepsTheSameTextsAsAPlainStore) {
     }
     for (std::size_t r = 0; r < 90; ++r)
         EXPECT_EQ(column.Get(r), plainGet(r)) << "row " << r;
+}
+
+// A column that has only ever held long texts has no short ones to share
+// yet; compacting it must still leave it ready to share the first one.
+TEST(CellColumn, AShortTextAfterCompactingOnlyLongOnesIsKept) {
+    TCellColumn column;
+    const std::u16string longText(30'000, u'ж');
+    for (int round = 0; round < 3; ++round) {
+        column.Set(1, longText);
+        column.Set(1, u"");
+    }
+    column.Set(2, u"x");
+    EXPECT_EQ(column.Get(2), u"x");
+    EXPECT_EQ(column.Get(1), u"");
 }
 
 TEST(CellColumn, ACellCopiedOntoItselfKeepsItsText) {
@@ -74,8 +87,9 @@ TEST(CellColumn, CellsWithTheSameTextStayApartWhenOneChanges) {
     column.Set(3, u"Мелодрама");
     column.Set(4, column.Get(3));
     for (std::size_t row = 0; row < 100'000; ++row) {
-        const std::u16string_view want =
-            row == 3 || row == 4 ? u"Мелодрама" : row % 3 == 0 ? u"Комедия" : u"Драма";
+        const std::u16string_view want = row == 3 || row == 4 ? u"Мелодрама"
+                                         : row % 3 == 0       ? u"Комедия"
+                                                              : u"Драма";
         ASSERT_EQ(column.Get(row), want) << "row " << row;
     }
 }
