@@ -234,7 +234,3 @@ os::TEntry TFilmFile::LookUp(const std::u16string& name) {
         return os::TEntry::InvalidName;
     return os::LookUp(name);
 }
-
-bool TFilmFile::ExistsAsFile(const std::u16string& name) {
-    return LookUp(name) == os::TEntry::File;
-}

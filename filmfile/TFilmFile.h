@@ -56,9 +56,8 @@ public:
     void DeleteNamed();
 
     // What the name names; a name longer than the handle takes is invalid.
+    // File: an entry of that name exists and is not a folder.
     static os::TEntry LookUp(const std::u16string& name);
-    // An entry of that name exists and is not a folder.
-    static bool ExistsAsFile(const std::u16string& name);
 
 private:
     void Open(bool create);

@@ -426,7 +426,7 @@ TEST_F(FilmFileTest, ADeviceHoldsNoRecordsAndIsNeverReadFrom) {
     EXPECT_EQ(file.IoResult(), 0);
 }
 
-// ---- ExistsAsFile ----
+// ---- Looking a name up ----
 
 struct TExistsCase {
     const char* name;
@@ -434,11 +434,11 @@ struct TExistsCase {
     bool want;
 };
 
-class ExistsAsFile : public FilmFileTest, public testing::WithParamInterface<TExistsCase> {};
+class LookUp : public FilmFileTest, public testing::WithParamInterface<TExistsCase> {};
 
-TEST_P(ExistsAsFile, IsTrueOnlyForAnEntryThatIsNoFolder) {
+TEST_P(LookUp, FindsAFileOnlyForAnEntryThatIsNoFolder) {
     const TExistsCase& c = GetParam();
-    EXPECT_EQ(TFilmFile::ExistsAsFile(c.prepare(folder.Path()).u16string()), c.want);
+    EXPECT_EQ(TFilmFile::LookUp(c.prepare(folder.Path()).u16string()) == os::TEntry::File, c.want);
 }
 
 fs::path AFile(const fs::path& folder) {
@@ -456,7 +456,7 @@ fs::path LongNameOfAFile(const fs::path& folder) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FilmFile, ExistsAsFile,
+INSTANTIATE_TEST_SUITE_P(FilmFile, LookUp,
                          testing::Values(TExistsCase{"File", AFile, true},
                                          TExistsCase{"ReadOnlyFile", ReadOnlyFile, true},
                                          TExistsCase{"Folder", AFolder, false},
@@ -470,7 +470,7 @@ TEST(FilmFileNames, ANameWithANulCharacterNamesNoFile) {
     TTempFolder folder;
     WriteBytes(folder.Path() / "a", {});
     const std::u16string name = folder.Name("a") + u'\0' + u"b";
-    EXPECT_FALSE(TFilmFile::ExistsAsFile(name));
+    EXPECT_NE(TFilmFile::LookUp(name), os::TEntry::File);
 
     TFilmFile file;
     file.BindName(name);
