@@ -90,7 +90,16 @@ QItemSelectionModel::SelectionFlags TStringGridView::selectionCommand(const QMod
 }
 
 void TStringGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableView::currentChanged(current, previous);
+    // The table view tells a screen reader that its new current cell has the
+    // focus, also when the table has not: a command run from a button that
+    // moves the current row would take the reader from the button to a cell
+    // the keyboard never reached. Without the focus, the item view beneath
+    // does all the rest without saying so; the current cell is said when the
+    // table gets the focus (TCurrentItemFocus).
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
     if (showingCurrent_ || !current.isValid())
         return;
     const int row = model_->GridRow(current.row());
