@@ -530,6 +530,50 @@ class ScreenReader(ProgramTest):
         self.assertEqual(table.get_column_at_index(cell.get_index_in_parent()), 2)
 
 
+    def test_a_command_that_moves_the_current_row_leaves_the_focus_on_its_button(self):
+        with open(os.path.join(self.folder, "one.dat"), "wb") as file:
+            file.write(film_record("Время ведьм", "Фэнтези", "США", 2011, 95))
+        self.type_into("Имя файла", "one.dat")
+        self.add_rows_with_genres(["Драма", "Комедия", "Вестерн"])
+        table = self.table()
+        # The empty last row, chosen as a screen reader chooses a row.
+        self.assertTrue(table.add_row_selection(3))
+        wait_until_equal(self.selected_rows, [3], "the selected row")
+
+        for name, changed, row_after, next_role in [
+            # Deleting the last row moves the current row up to the one before.
+            ("Удалить запись", lambda: self.genres() == ["Драма", "Комедия", "Вестерн"], 2,
+             Role.TABLE_CELL),
+            # A file of one film leaves one film row, which becomes the current one.
+            ("Открыть файл", lambda: self.rows() == [FileCommands.FILMS[0]], 0,
+             Role.PUSH_BUTTON),
+        ]:
+            with self.subTest(button=name):
+                button = self.button(name)
+                self.focus_button(name)
+                self.log.clear()
+                DESKTOP.xdotool("key", "space")
+                wait_for(changed, f"the table after {name}")
+                self.assertEqual(self.selected_rows(), [row_after], f"the current row after {name}")
+                reported = [
+                    (event.type, event.detail1, describe(event.source))
+                    for kind in ("object:state-changed:focused", "focus:")
+                    for event in self.log.of(kind)
+                ]
+                self.assertEqual(reported, [], f"focus changes reported after {name}")
+                self.assertTrue(has_state(button, State.FOCUSED), f"{name} still focused")
+                self.assertFalse(has_state(table, State.FOCUSED), "the table not focused")
+                # The keyboard goes on from the button, and the reader with it:
+                # into the table at its current row, or to the next button.
+                DESKTOP.xdotool("key", "Tab")
+                focused = self.log.last_focused(next_role)
+                if next_role == Role.TABLE_CELL:
+                    row = table.get_row_at_index(focused.get_index_in_parent())
+                    self.assertEqual(row, row_after, f"the row said on Tab from {name}")
+                else:
+                    self.assertEqual(focused.get_name(), "Удалить файл", f"Tab from {name}")
+
+
 class FileCommands(ProgramTest):
     FILMS = [
         ["Время ведьм", "Фэнтези", "США", "2011", "95"],
