@@ -16,12 +16,14 @@ package_packages=(dpkg-dev file)
 # setxkbmap (x11-xkb-utils) gives the keyboard a Russian layout so that
 # Cyrillic is typed on real keys, imagemagick's import and compare take
 # screenshots and tell them apart, and xprop (x11-utils) reads the window's
-# icon. The packaging tests validate the menu entry and the AppStream data and
+# icon; openbox frames and places the failure boxes where a window manager
+# matters. The packaging tests validate the menu entry and the AppStream data and
 # make the package. clang with its runtime builds the fuzzers (libFuzzer and
 # the sanitizers).
 test_packages=(
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick x11-utils
+  openbox
   desktop-file-utils appstream "${package_packages[@]}"
   g++-mingw-w64-x86-64-posix wine wine64
 )

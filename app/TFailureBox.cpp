@@ -1,11 +1,12 @@
 #include "app/TFailureBox.h"
 
 #include <QApplication>
-#include <QEvent>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -47,35 +48,47 @@ TFailureBox::TFailureBox(const QString& title, const QString& text, QWidget* par
     // A message may hold a name the user typed; whatever it holds is shown
     // as it is, never read as markup.
     setTextFormat(Qt::PlainText);
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (!label)
+    Show(message_);
+}
+
+QLabel* TFailureBox::TextLabel() const {
+    return findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+}
+
+void TFailureBox::Show(const QString& text) {
+    QLabel* label = TextLabel();
+    if (!label) {
+        setText(text);
         return;
-    const QString shown = BreakableText(text, label->fontMetrics(), ScreenWidth() / 3);
-    if (shown != text) {
-        setText(shown);
-        // A reader must read the name, not the places where it may break.
-        label->setAccessibleName(text);
+    }
+    const QString shown = BreakableText(text, label->fontMetrics(), ScreenArea().width() / 3);
+    setText(shown);
+    // A reader must read the whole message, not the places where it may
+    // break nor an ellipsis in place of most of a name.
+    label->setAccessibleName(shown == message_ ? QString() : message_);
+}
+
+void TFailureBox::showEvent(QShowEvent* event) {
+    // The box takes its final size and place here, before its window is
+    // mapped: a window manager may put a window whose size changes just
+    // after it appeared into the corner of the screen, its title bar above
+    // the top. Afterwards the message box works out the same size whenever
+    // it lays itself out again, so it never changes on screen.
+    const bool placesItself = !event->spontaneous() && !testAttribute(Qt::WA_Moved);
+    ReserveCaptionWidth();
+    // Sizes the box for its text, then centres it at that size.
+    QMessageBox::showEvent(event);
+    FitHeight();
+    if (placesItself) {
+        adjustPosition(parentWidget());
+        // Placed as a dialog places itself, not moved by anybody.
+        setAttribute(Qt::WA_Moved, false);
     }
 }
 
-bool TFailureBox::event(QEvent* event) {
-    const bool result = QMessageBox::event(event);
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::LayoutRequest:
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
-        FitWidth();
-        break;
-    default:
-        break;
-    }
-    return result;
-}
-
-int TFailureBox::ScreenWidth() const {
+QRect TFailureBox::ScreenArea() const {
     const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    return shownOn ? shownOn->availableGeometry().width() : 640;
+    return shownOn ? shownOn->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
 int TFailureBox::CaptionWidth() const {
@@ -87,19 +100,32 @@ int TFailureBox::CaptionWidth() const {
     return QFontMetrics(font).horizontalAdvance(windowTitle()) + kTitleBarChrome;
 }
 
-void TFailureBox::FitWidth() {
-    // The message box sets its own fixed size whenever it lays itself out;
-    // this corrects it afterwards.
-    if (!isVisible())
-        return;
-    const int widest = ScreenWidth() - 2 * kFrameAllowance;
-    const int wanted = std::clamp(width(), std::min(CaptionWidth(), widest), widest);
-    if (wanted == width())
-        return;
+void TFailureBox::ReserveCaptionWidth() {
+    // The message box makes itself as wide as its contents need; the row of
+    // buttons, which spans the whole box, asks for the caption's width.
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"));
     QLayout* boxLayout = layout();
-    const int height = boxLayout && boxLayout->hasHeightForWidth()
-                           ? boxLayout->totalHeightForWidth(wanted)
-                           : this->height();
-    setFixedSize(wanted, height);
-    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    if (!buttons || !boxLayout)
+        return;
+    const QMargins inner = boxLayout->contentsMargins();
+    const QMargins outer = contentsMargins();
+    const int sides = inner.left() + inner.right() + outer.left() + outer.right();
+    const int widest = ScreenArea().width() - 2 * kFrameAllowance;
+    buttons->setMinimumWidth(std::max(std::min(CaptionWidth(), widest) - sides, 0));
+}
+
+void TFailureBox::FitHeight() {
+    const int tallest = ScreenArea().height() / 2;
+    QLabel* label = TextLabel();
+    if (!label || height() <= tallest)
+        return;
+    const QFontMetrics metrics = label->fontMetrics();
+    int room = metrics.horizontalAdvance(message_);
+    while (height() > tallest && room > 0) {
+        // A text takes lines in proportion to its length; a little less than
+        // that proportion makes one or two rounds enough.
+        const qint64 fitting = qint64(room) * tallest / height() * 9 / 10;
+        room = static_cast<int>(std::min<qint64>(room - 1, fitting));
+        Show(metrics.elidedText(message_, Qt::ElideMiddle, room));
+    }
 }

@@ -2,9 +2,14 @@
 
 #include <QMessageBox>
 
+class QLabel;
+
 // The error box every failure is shown in: one OK button, wide enough for a
-// window manager to show its whole caption, and never wider than the screen,
-// with a long name in its text wrapped rather than cut off.
+// window manager to show its whole caption, never wider than the screen nor
+// taller than half of it, and centred on the window it belongs to. A long
+// name in its text is wrapped rather than cut off; one too long for the box
+// shows its start and its end with an ellipsis between. A screen reader
+// always reads the whole message.
 class TFailureBox : public QMessageBox {
     Q_OBJECT
 
@@ -15,12 +20,15 @@ public:
     QString Message() const { return message_; }
 
 protected:
-    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void FitWidth();
+    void Show(const QString& text);
+    void ReserveCaptionWidth();
+    void FitHeight();
     int CaptionWidth() const;
-    int ScreenWidth() const;
+    QRect ScreenArea() const;
+    QLabel* TextLabel() const;
 
     QString message_;
 };

@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <new>
 #include <ostream>
 
@@ -132,10 +134,27 @@ TEST(FailureDisplay, CommandRunsUnderTheBusyCursorWhichIsRestoredEvenAfterAFailu
     }
 }
 
+// Counts the times a box changes its size while its window is on screen,
+// where a window manager sees every change.
+class TResizesWhileShown : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Resize && widget && widget->windowHandle() &&
+            widget->windowHandle()->isVisible())
+            ++count;
+        return false;
+    }
+};
+
 // Shows the real box for a failure and reports it as it stood on screen.
 struct TBoxSeen {
     bool found = false;
     QSize size;
+    QRect frame;
     QRect screen;
     QString text;
     Qt::TextFormat format = Qt::AutoText;
@@ -143,9 +162,10 @@ struct TBoxSeen {
     QString readName;
     QSize labelSize;
     int labelNeeds = 0; // height the label's text needs at its width
+    int resizesWhileShown = 0;
 };
 
-TBoxSeen ShowBox(const QString& title, const QString& message) {
+TBoxSeen ShowBox(const QString& title, const QString& message, QWidget* parent = nullptr) {
     TBoxSeen seen;
     // Looked for from the event loop the box runs, until it is up.
     auto* timer = new QTimer(qApp);
@@ -158,6 +178,7 @@ TBoxSeen ShowBox(const QString& title, const QString& message) {
         timer->deleteLater();
         seen.found = true;
         seen.size = box->frameGeometry().size();
+        seen.frame = box->frameGeometry();
         seen.screen = box->screen()->availableGeometry();
         seen.text = box->text();
         seen.format = box->textFormat();
@@ -170,9 +191,20 @@ TBoxSeen ShowBox(const QString& title, const QString& message) {
         box->accept();
     });
     timer->start();
-    TFailureBox box(title, message);
+    TFailureBox box(title, message, parent);
+    TResizesWhileShown resizes;
+    box.installEventFilter(&resizes);
     box.exec();
+    seen.resizesWhileShown = resizes.count;
     return seen;
+}
+
+// A name of about n characters, whose start and end tell it apart.
+QString LongName(int length) {
+    QString name = "начало-";
+    for (int i = 0; name.size() < length - 10; ++i)
+        name += QStringLiteral("фильм_%1.").arg(i % 100, 2, 10, QChar(u'0'));
+    return name + "-конец.dat";
 }
 
 TEST(FailureDisplay, BoxIsWideEnoughForAWindowManagerToShowItsCaption) {
@@ -206,6 +238,61 @@ TEST(FailureDisplay, BoxWithALongUnbrokenNameStaysOnScreenAndWrapsTheWholeName) 
     EXPECT_EQ(seen.format, Qt::PlainText);
     EXPECT_GT(seen.labelSize.height(), 3 * QFontMetrics(QApplication::font()).height());
     EXPECT_LE(seen.labelNeeds, seen.labelSize.height());
+}
+
+struct TPlacementCase {
+    const char* what;
+    QString message;
+};
+
+void PrintTo(const TPlacementCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class FailureBoxPlacement : public testing::TestWithParam<TPlacementCase> {};
+
+TEST_P(FailureBoxPlacement, IsCentredOnItsWindowAndNeverChangesSizeOnScreen) {
+    TForm1 form;
+    form.move(30, 20);
+    form.show();
+    const TBoxSeen seen = ShowBox("videoteka", GetParam().message, &form);
+    ASSERT_TRUE(seen.found);
+    // A window manager may put a window whose size changes once it is
+    // mapped into the corner of the screen.
+    EXPECT_EQ(seen.resizesWhileShown, 0);
+    const QPointF middle = form.frameGeometry().toRectF().center();
+    const QPointF boxMiddle = seen.frame.toRectF().center();
+    EXPECT_LE(std::abs(boxMiddle.x() - middle.x()), 1.0);
+    EXPECT_LE(std::abs(boxMiddle.y() - middle.y()), 1.0);
+    EXPECT_TRUE(seen.screen.contains(seen.frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FailureBoxPlacement,
+    testing::Values(TPlacementCase{"a short message", "I/O error 102."},
+                    TPlacementCase{"a long name", "Invalid file name - " + LongName(300) + "."},
+                    TPlacementCase{"a name too long for the screen",
+                                   "Invalid file name - " + LongName(4096) + "."}));
+
+TEST(FailureDisplay, NameTooLongForTheScreenShowsItsStartAndEndAndIsReadWhole) {
+    const QString name = LongName(4096);
+    const QString message = "Invalid file name - " + name + ".";
+    const TBoxSeen seen = ShowBox("videoteka", message);
+    ASSERT_TRUE(seen.found);
+    // The whole box, its OK button included, in half of the screen.
+    EXPECT_LE(seen.size.height(), seen.screen.height() / 2);
+    EXPECT_LE(seen.size.width(), seen.screen.width());
+    const QString shown = QString(seen.text).remove(QChar(0x200B));
+    EXPECT_EQ(shown.left(45), "Invalid file name - начало-фильм_00.фильм_01.");
+    EXPECT_EQ(shown.right(12), ".-конец.dat.");
+    EXPECT_EQ(shown.count(QChar(0x2026)), 1); // one ellipsis, between the start and the end
+    EXPECT_LT(shown.size(), message.size());
+    // What is shown is not cut off.
+    EXPECT_LE(seen.labelNeeds, seen.labelSize.height());
+    // A reader gets every letter.
+    EXPECT_EQ(seen.message, message);
+    EXPECT_EQ(seen.readName, message);
+    EXPECT_EQ(seen.format, Qt::PlainText);
 }
 
 TEST(FailureDisplay, NameThatLooksLikeMarkupIsShownAsTyped) {

@@ -306,6 +306,39 @@ class Desktop:
         if not address:
             raise RuntimeError("the accessibility bus launcher gave no address")
 
+    def start_window_manager(self):
+        """Starts openbox on this desktop and waits until it manages windows.
+
+        Returns its process, for stop_helper; the desktop ends it when it
+        stops, at the latest.
+        """
+        cache = os.path.join(self.folder, "openbox-cache")
+        os.makedirs(cache, exist_ok=True)
+        process = self._spawn_helper(
+            "openbox",
+            [_require("openbox"), "--sm-disable"],
+            # Its log goes into the desktop's folder, not the user's.
+            env={"XDG_CACHE_HOME": cache},
+        )
+
+        def managing():
+            if process.poll() is not None:
+                raise RuntimeError(
+                    f"openbox ended (status {process.returncode}); it said:\n"
+                    f"{self.log_of('openbox')}"
+                )
+            # A window manager names itself on the root window once it runs.
+            return "window id" in self._output("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+
+        wait_for(managing, "openbox managing the screen")
+        return process
+
+    def stop_helper(self, process):
+        """Ends a process this desktop started, before the desktop stops."""
+        _end(process)
+        if process in self._helpers:
+            self._helpers.remove(process)
+
     # -- tools a person would use -----------------------------------------
 
     def _run(self, tool, *args, succeeded=(0,)):
@@ -352,6 +385,30 @@ class Desktop:
         return self._output(
             "xprop", "-id", str(window_id), "-notype", "-len", "10000000", *form, name
         )
+
+    def window_geometry(self, window_id):
+        """Where an X window's own area is on the screen: (x, y, width, height)."""
+        said = self._output("xwininfo", "-id", str(window_id))
+        fields = {}
+        for line in said.splitlines():
+            name, _, value = line.strip().partition(":")
+            fields[name] = value.strip()
+        return tuple(
+            int(fields[name])
+            for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        )
+
+    def frame_geometry(self, window_id):
+        """Where a window is on the screen with the frame a window manager gave it.
+
+        None while the window manager has not framed it yet.
+        """
+        said = self.window_property(window_id, "_NET_FRAME_EXTENTS")
+        if " = " not in said:
+            return None
+        left, right, top, bottom = (int(v) for v in said.split(" = ", 1)[1].split(","))
+        x, y, width, height = self.window_geometry(window_id)
+        return (x - left, y - top, width + left + right, height + top + bottom)
 
     def screenshot(self, window_id, path, crop=None):
         """A picture of the window; crop=(x, y, width, height) keeps that part."""

@@ -759,6 +759,110 @@ class DesktopIdentity(ProgramTest):
         self.expect_failure_box("I/O error 102.")
 
 
+class WindowManager(ProgramTest):
+    """Failure boxes as a window manager frames and places them."""
+
+    # A box misplaced one time in six would be seen in all but about one run
+    # in eighty.
+    BOXES = 24
+
+    @classmethod
+    def setUpClass(cls):
+        cls.window_manager = DESKTOP.start_window_manager()
+
+    @classmethod
+    def tearDownClass(cls):
+        DESKTOP.stop_helper(cls.window_manager)
+
+    def framed_box(self):
+        """The failure box's X window and its frame, once it has come to rest."""
+
+        def framed():
+            boxes = [
+                window_id
+                for window_id in DESKTOP.visible_windows(
+                    self.program.process.pid, f"^{self.application_title}$"
+                )
+                if DESKTOP.xdotool("getwindowname", window_id) == self.application_title
+            ]
+            if len(boxes) != 1:
+                return None
+            frame = DESKTOP.frame_geometry(boxes[0])
+            return frame and (boxes[0], frame)
+
+        window_id, frame = wait_for(framed, "the failure box framed by the window manager")
+        last = [frame]
+
+        def at_rest():
+            time.sleep(0.05)
+            now = DESKTOP.frame_geometry(window_id)
+            rests = now == last[0]
+            last[0] = now
+            return rests and now
+
+        return window_id, wait_for(at_rest, "the failure box in one place")
+
+    def assert_on_screen(self, area, what):
+        x, y, width, height = area
+        screen_width, screen_height = Desktop.SCREEN
+        self.assertTrue(
+            x >= 0 and y >= 0 and x + width <= screen_width and y + height <= screen_height,
+            f"{what} {area} lies within the screen {Desktop.SCREEN}",
+        )
+
+    def close_box(self):
+        boxes = wait_for(self.program.open_boxes, "the failure box")
+        do_action(find_all(boxes[0], Role.PUSH_BUTTON, depth=3)[0], "Press")
+        wait_for(self.no_box_open, "the box closed after OK")
+
+    def test_failure_box_opens_centred_on_the_window_with_its_title_bar_on_screen(self):
+        self.type_into("Имя файла", "missing.dat")
+        window = DESKTOP.frame_geometry(self.program.window_id)
+        window_client = DESKTOP.window_geometry(self.program.window_id)
+        title_bar = window_client[1] - window[1]
+        self.assertGreater(title_bar, 0, "the window manager gives the window a title bar")
+        window_middle = (window[0] + window[2] / 2, window[1] + window[3] / 2)
+        for attempt in range(self.BOXES):
+            with self.subTest(box=attempt + 1):
+                self.press("Открыть файл")
+                box_id, frame = self.framed_box()
+                # Closed first, so that a misplaced box fails only its own turn.
+                self.close_box()
+                # The frame holds the title bar with the caption.
+                self.assert_on_screen(frame, "the box with its frame")
+                box_middle = (frame[0] + frame[2] / 2, frame[1] + frame[3] / 2)
+                # Across to a pixel or two of rounding; down, a dialog centres
+                # its own area, which the title bar above it shifts.
+                self.assertLessEqual(
+                    abs(box_middle[0] - window_middle[0]), 2,
+                    f"the box {frame} centred across the window {window}",
+                )
+                self.assertLessEqual(
+                    abs(box_middle[1] - window_middle[1]), title_bar + 4,
+                    f"the box {frame} centred down the window {window}",
+                )
+
+    def test_failure_box_for_a_very_long_name_fits_the_screen_with_its_button(self):
+        # Over 4000 bytes, far longer than a file name may be.
+        name = "начало/" + "".join(f"фильм-{i:03d}/" for i in range(300)) + "конец.dat"
+        self.assertGreater(len(name.encode()), 4000)
+        field = self.field("Имя файла")
+        # Set as a whole, as pasting would; typing it takes a minute.
+        self.assertTrue(Atspi.EditableText.set_text_contents(field, name))
+        wait_until_equal(lambda: text_of(field), name, "the file name's field")
+        self.press("Открыть файл")
+        box_id, frame = self.framed_box()
+        DESKTOP.screenshot("root", os.path.join(ARTIFACTS, "box-long-name.png"))
+        self.assert_on_screen(frame, "the box with its frame")
+        box_x, box_y = DESKTOP.window_geometry(box_id)[:2]
+        box = self.program.open_boxes()[0]
+        ok = find_all(box, Role.PUSH_BUTTON, depth=3)[0]
+        x, y, width, height = extents(ok)
+        self.assert_on_screen((box_x + x, box_y + y, width, height), "the OK button")
+        # A screen reader reads the whole message, every letter of the name.
+        self.expect_failure_box(f"Invalid file name - {name}.")
+
+
 # -- running --------------------------------------------------------------------
 
 
@@ -791,7 +895,7 @@ def main():
     os.makedirs(ARTIFACTS, exist_ok=True)
     if not os.access(PROGRAM, os.X_OK):
         sys.exit(f"no program at {PROGRAM}")
-    kept = ["window.png", "table-focused.png", "table-unfocused.png"]
+    kept = ["window.png", "table-focused.png", "table-unfocused.png", "box-long-name.png"]
     for stale in kept + [f for f in os.listdir(ARTIFACTS) if f.startswith("last-")]:
         if os.path.exists(os.path.join(ARTIFACTS, stale)):
             os.remove(os.path.join(ARTIFACTS, stale))
