@@ -26,6 +26,11 @@ enum TIoResult : int {
     ioInvalidParameter = 87,
     ioBrokenPipe = 109,
     ioDeviceFailure = 1117,
+
+    // The open film file is no longer what this program last saw of it:
+    // deleted, or grown or cut by another program. Windows' own number for
+    // a file that was changed from outside while open.
+    ioFileChanged = 1006,
 };
 
 // Writing to a handle that is not open refuses access rather than saying

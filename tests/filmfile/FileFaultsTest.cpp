@@ -34,6 +34,14 @@ using os::TSysCall;
 using os::TSysFault;
 using TState = TFilmFile::TState;
 
+// Opening asks what the name is (POSIX: of the name, then of the open file;
+// Windows: whether it is read-only) before the load asks for the size.
+#ifdef _WIN32
+constexpr int kStatusCallsToOpen = 1;
+#else
+constexpr int kStatusCallsToOpen = 2;
+#endif
+
 // Loading "earlier.dat" first makes it the file bound before the one the
 // user then names.
 class FileFaultsTest : public FileCommandsTest {
@@ -172,8 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
     FilmFile, LoadFailure,
     testing::Values(
         TLoadFailure{"ReadFails", {{TSysCall::Read, 1, TSysFault::DeviceError}}, ioDeviceFailure},
-        // Opening asks once; the size asked before the first record fails.
-        TLoadFailure{"SizeFails", {{TSysCall::Status, 2, TSysFault::DeviceError}}, ioDeviceFailure},
+        // The size asked before the first record fails.
+        TLoadFailure{"SizeFails",
+                     {{TSysCall::Status, kStatusCallsToOpen + 1, TSysFault::DeviceError}},
+                     ioDeviceFailure},
         // Part of a record, then a failure: the failure is what is shown.
         TLoadFailure{
             "PartOfARecordThenAFailure",
