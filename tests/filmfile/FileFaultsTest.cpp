@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -247,7 +248,7 @@ TEST_F(FileFaultsTest, ADeleteThatCannotTellWhatTheNameIsDeletesNothing) {
 }
 
 #ifndef _WIN32
-TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToDelete) {
+TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToOpenEmptyOrDelete) {
     const fs::path fifo = folder.Path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     std::vector<fs::path> entries = {fifo};
@@ -256,10 +257,22 @@ TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToDelete) {
     const fs::path device = folder.Path() / "device";
     if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
         entries.push_back(device);
+    OpenEarlier();
     for (const fs::path& entry : entries) {
-        EXPECT_EQ(FailureOf([&] { Delete(entry); }).code, ioAccessDenied) << entry;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(entry))) << entry;
+        SCOPED_TRACE(entry.string());
+        const std::vector<std::function<void()>> commands = {
+            [&] { Open(entry); }, [&] { Create(entry); }, [&] { Delete(entry); }};
+        for (const auto& command : commands) {
+            const TFailure failure = FailureOf(command);
+            EXPECT_EQ(failure.code, ioAccessDenied);
+            EXPECT_EQ(failure.message, "File access denied");
+        }
+        EXPECT_EQ(fs::symlink_status(entry).type(),
+                  entry == fifo ? fs::file_type::fifo : fs::file_type::character);
     }
+    // Nothing was loaded from them, and the file bound before is untouched.
+    EXPECT_EQ(recordsLoaded, 2);
+    EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB}));
 }
 
 TEST_F(FileFaultsTest, WritingToAPipeWithNoReaderFailsInsteadOfEndingTheProcess) {
