@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,10 @@ struct TChange {
     std::function<void(ChangedUnderTheWrite&)> change;
     bool refused;
 };
+
+void PrintTo(const TChange& change, std::ostream* out) {
+    *out << change.name;
+}
 
 class ChangeByAnother : public ChangedUnderTheWrite, public testing::WithParamInterface<TChange> {};
 
