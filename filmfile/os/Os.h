@@ -53,7 +53,8 @@ inline constexpr FileHandle NoFile = -1;
 // file (or a symbolic link to one) is opened: a device, a pipe or a socket
 // is refused with 5 and left alone, and so is a file without write
 // permission, whoever asks. A file that CreateEmptyFile makes anew has its
-// folder entry forced onto the disk before it counts.
+// folder entry forced onto the disk before it counts (on POSIX: Windows
+// journals its folders itself).
 int CreateEmptyFile(const std::u16string& name, FileHandle& file); // creates or empties
 int OpenExistingFile(const std::u16string& name, FileHandle& file);
 int CloseFile(FileHandle file);
@@ -91,6 +92,7 @@ int FileStatus(FileHandle file, TFileStatus& status);
 // it: until then a power cut loses it. A handle that is no disk file (a
 // pipe, a terminal) has nothing to force and answers ioOk.
 int SyncFile(FileHandle file);
+
 // The bytes from the handle's own position to the end, on the same terms.
 int BytesAfterPosition(FileHandle file, std::uint64_t& size);
 
@@ -98,8 +100,8 @@ int BytesAfterPosition(FileHandle file, std::uint64_t& size);
 int SetFileSize(FileHandle file, std::uint64_t size);
 
 // Only a regular file is removed (a symbolic link goes, its target stays);
-// a folder, a device or a pipe is refused with ioAccessDenied. The removal
-// is forced onto the disk before it counts.
+// a folder, a device or a pipe is refused with ioAccessDenied. On POSIX the
+// removal is forced onto the disk before it counts.
 int RemoveFile(const std::u16string& name);
 
 // What a name names. Unknown: the system could not tell (a folder on the way
