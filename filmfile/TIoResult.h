@@ -3,8 +3,9 @@
 // The I/O result codes of the film file: the numbers the user reads in a
 // failure message ("I/O error 102."), shared by both operating-system
 // halves, the message table and the tests. The first group are the ones the
-// messages name; the rest are the system's own numbers for failures those
-// have no word for, the same on every platform.
+// messages name; the next are the system's own numbers for failures those
+// have no word for, the same on every platform; the last is the film file's
+// own refusal, with a message of its own.
 enum TIoResult : int {
     ioOk = 0,
 
