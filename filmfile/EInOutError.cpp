@@ -27,6 +27,8 @@ std::string EInOutError::MessageFor(int errorCode, std::u16string_view fileName)
         return "Disk full";
     case ioInvalidNumericInput:
         return "Invalid numeric input";
+    case ioFileChanged:
+        return "File changed by another program";
     default:
         return "I/O error " + std::to_string(errorCode);
     }

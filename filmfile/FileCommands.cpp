@@ -29,7 +29,7 @@ os::TEntry LookUpTypedName(const std::u16string& name) {
 // Only a name that surely names no file leaves the file bound before in
 // place. When the system could not say what the name is, the name is bound
 // all the same, so that the user meets that name's own failure rather than
-// some other file being opened or deleted.
+// some other file being opened.
 void BindUnlessMissing(TFilmFile& file, const std::u16string& name) {
     const os::TEntry entry = LookUpTypedName(name);
     if (entry == os::TEntry::File || entry == os::TEntry::Unknown)
@@ -139,7 +139,17 @@ void WriteFilmBufferAndClose(const TFilmSession& session) {
 
 void DeleteFilmFile(const TFilmSession& session, const std::u16string& name) {
     TFilmFile& file = session.FilmFile;
-    BindUnlessMissing(file, name);
+    // Unlike opening, deleting never falls back on the file bound before: a
+    // mistyped name would delete a file the user did not name, for good.
+    switch (LookUpTypedName(name)) {
+    case os::TEntry::Missing:
+        throw EInOutError(ioFileNotFound, name);
+    case os::TEntry::Folder:
+        throw EInOutError(ioAccessDenied, name);
+    default:
+        break;
+    }
+    file.BindName(name);
     file.DeleteNamed();
     IoCheck(file);
 }

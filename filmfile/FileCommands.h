@@ -14,7 +14,8 @@ class TStringGrid;
 // well formed, longer than the system takes) is refused before anything
 // else, with ioPathNotFound, by the three commands that take one: no file is
 // touched and the handle keeps its state. Only a name the system says is
-// missing (or a folder) leaves the file bound before in its place.
+// missing (or a folder) leaves the file bound before in its place, and only
+// for opening.
 
 // "Создать файл": creates the file, or empties it, and leaves it open.
 void CreateFilmFile(const TFilmSession& session, const std::u16string& name);
@@ -30,6 +31,8 @@ void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
 // then closes the file.
 void WriteFilmBufferAndClose(const TFilmSession& session);
 
-// "Удалить файл": deletes the file, or the one bound before when no file of
-// that name exists.
+// "Удалить файл": deletes the named file. A name that names no file (the
+// empty name too) fails with ioFileNotFound, and a folder with
+// ioAccessDenied; either way nothing is deleted and the handle keeps its
+// state.
 void DeleteFilmFile(const TFilmSession& session, const std::u16string& name);

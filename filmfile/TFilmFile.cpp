@@ -2,6 +2,7 @@
 
 #include "filmfile/FilmDecoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,6 +44,7 @@ void TFilmFile::DropFile() noexcept {
     handle_ = os::NoFile;
     standard_ = false;
     position_ = 0;
+    sizeSeen_ = false;
     ForgetCache();
 }
 
@@ -85,6 +87,10 @@ void TFilmFile::Open(bool create) {
     }
     handle_ = handle;
     state_ = TState::Open;
+    if (create) {
+        seenSize_ = 0;
+        sizeSeen_ = true;
+    }
 }
 
 void TFilmFile::ReadRecord(TFilmRecord& buffer) {
@@ -136,6 +142,10 @@ void TFilmFile::ReadBlockedRecord(TFilmRecord& buffer) {
     ++position_;
 }
 
+bool TFilmFile::ChangedSinceSeen(const os::TFileStatus& now) const noexcept {
+    return !now.named || (sizeSeen_ && now.size != seenSize_);
+}
+
 void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     if (state_ != TState::Open) {
         Fail(ioNotOpenForOutput);
@@ -144,33 +154,62 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     ForgetCache();
     std::size_t done = 0;
     if (standard_) {
-        const int code = os::WriteNext(handle_, buffer.Bytes(), FilmRecordSize, done);
-        if (code != 0 || done < FilmRecordSize) {
-            Fail(code != 0 ? code : ioDiskFull);
+        int code = os::WriteNext(handle_, buffer.Bytes(), FilmRecordSize, done);
+        if (code == 0 && done < FilmRecordSize)
+            code = ioDiskFull;
+        if (code == 0)
+            code = os::SyncFile(handle_);
+        if (code != 0) {
+            Fail(code);
             return;
         }
         ++position_;
         return;
     }
-    // A film file is whole records: a write that fails part of the way must
-    // not leave the start of a record behind it, so the size it had is kept
-    // to go back to.
-    std::uint64_t sizeBefore = 0;
-    if (const int code = os::FileSize(handle_, sizeBefore)) {
+    // The file is shared and nothing is locked: another program may have
+    // deleted it, added films to it or emptied it since this handle looked.
+    // A record written then would go where nobody can read it, over a film
+    // that was never loaded, or after a gap of zero bytes; so nothing is
+    // written, and the file is let go of, so that the user opens it afresh.
+    // A change made between this look and the write below still goes
+    // unseen: short of a lock, that window cannot be closed.
+    os::TFileStatus now;
+    if (const int code = os::FileStatus(handle_, now)) {
         Fail(code);
         return;
     }
+    if (ChangedSinceSeen(now)) {
+        DropFile();
+        Fail(ioFileChanged);
+        return;
+    }
+    // A film file is whole records: a write that fails part of the way must
+    // not leave the start of a record behind it, so the size it had is kept
+    // to go back to.
+    const std::uint64_t sizeBefore = now.size;
     const std::uint64_t offset = position_ * FilmRecordSize;
-    const int code = os::WriteAt(handle_, offset, buffer.Bytes(), FilmRecordSize, done);
-    if (code != 0 || done < FilmRecordSize) {
+    int code = os::WriteAt(handle_, offset, buffer.Bytes(), FilmRecordSize, done);
+    if (code == 0 && done < FilmRecordSize)
+        code = ioDiskFull;
+    // Until it is on the disk, a power cut loses the record: the user must
+    // not be told it is written before then.
+    if (code == 0)
+        code = os::SyncFile(handle_);
+    if (code != 0) {
         // Bytes written over an existing record cannot be taken back; bytes
         // that lengthened the file can, and the failure that is shown is the
         // write's whatever becomes of that.
-        if (offset + done > sizeBefore)
-            os::SetFileSize(handle_, sizeBefore);
-        Fail(code != 0 ? code : ioDiskFull);
+        const std::uint64_t end = offset + done;
+        std::uint64_t sizeNow = std::max(sizeBefore, end);
+        if (end > sizeBefore && os::SetFileSize(handle_, sizeBefore) == 0)
+            sizeNow = sizeBefore;
+        seenSize_ = sizeNow;
+        sizeSeen_ = true;
+        Fail(code);
         return;
     }
+    seenSize_ = std::max(sizeBefore, offset + FilmRecordSize);
+    sizeSeen_ = true;
     ++position_;
 }
 
@@ -200,6 +239,8 @@ bool TFilmFile::AtEnd() {
         return true;
     }
     knownRecords_ = WholeRecords(size);
+    seenSize_ = size;
+    sizeSeen_ = true;
     return position_ >= knownRecords_;
 }
 
@@ -212,6 +253,7 @@ void TFilmFile::CloseRecordFile() {
     handle_ = os::NoFile;
     standard_ = false;
     position_ = 0;
+    sizeSeen_ = false;
     ForgetCache();
     state_ = TState::Closed;
     Fail(code);

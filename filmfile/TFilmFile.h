@@ -49,6 +49,10 @@ public:
     // The empty name stands for the standard input.
     void OpenExisting();
     void ReadRecord(TFilmRecord& buffer);
+    // Counts as done once the record is on the disk. Other programs may use
+    // the file too: one that has deleted it, or changed its size, since this
+    // handle last saw it gets nothing written over its work; the file is
+    // closed instead, with ioFileChanged.
     void WriteRecord(const TFilmRecord& buffer);
     // At or past the last whole record of the file's current size.
     bool AtEnd();
@@ -63,6 +67,7 @@ private:
     void Open(bool create);
     void ReadNextRecord(TFilmRecord& buffer);
     void ReadBlockedRecord(TFilmRecord& buffer);
+    bool ChangedSinceSeen(const os::TFileStatus& now) const noexcept;
     void Fail(int code) noexcept;
     void DropFile() noexcept;
     void ForgetCache() noexcept;
@@ -74,6 +79,13 @@ private:
     bool standard_ = false; // the standard input or output: read and written in turn, never closed
     std::uint64_t position_ = 0;
     int ioResult_ = 0;
+
+    // The file's size as this handle last saw it: when it made or emptied
+    // the file, each time a load asked, after its own writes. Until it has
+    // seen one (opened, and not yet looked at) a write takes the size it
+    // finds.
+    std::uint64_t seenSize_ = 0;
+    bool sizeSeen_ = false;
 
     // Loading reads many records in one call, and asks for the size only
     // when it has passed the whole records the last answer counted. Both are

@@ -3,8 +3,9 @@
 // The I/O result codes of the film file: the numbers the user reads in a
 // failure message ("I/O error 102."), shared by both operating-system
 // halves, the message table and the tests. The first group are the ones the
-// messages name; the rest are the system's own numbers for failures those
-// have no word for, the same on every platform.
+// messages name; the next are the system's own numbers for failures those
+// have no word for, the same on every platform; the last is the film file's
+// own refusal, with a message of its own.
 enum TIoResult : int {
     ioOk = 0,
 
@@ -26,6 +27,11 @@ enum TIoResult : int {
     ioInvalidParameter = 87,
     ioBrokenPipe = 109,
     ioDeviceFailure = 1117,
+
+    // The open film file is no longer what this program last saw of it:
+    // deleted, or grown or cut by another program. Windows' own number for
+    // a file that was changed from outside while open.
+    ioFileChanged = 1006,
 };
 
 // Writing to a handle that is not open refuses access rather than saying

@@ -49,8 +49,12 @@ void FillCodePageTable(unsigned codePage, char16_t (&table)[256]);
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle NoFile = -1;
 
-// Opened for reading and writing, shared with other openers. A file without
-// write permission is refused with 5, whoever asks.
+// Opened for reading and writing, shared with other openers. Only a regular
+// file (or a symbolic link to one) is opened: a device, a pipe or a socket
+// is refused with 5 and left alone, and so is a file without write
+// permission, whoever asks. A file that CreateEmptyFile makes anew has its
+// folder entry forced onto the disk before it counts (on POSIX: Windows
+// journals its folders itself).
 int CreateEmptyFile(const std::u16string& name, FileHandle& file); // creates or empties
 int OpenExistingFile(const std::u16string& name, FileHandle& file);
 int CloseFile(FileHandle file);
@@ -74,6 +78,21 @@ int WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& 
 // regular file (a pipe, a terminal, a device), which therefore holds no
 // record and is never read from.
 int FileSize(FileHandle file, std::uint64_t& size);
+
+// An open file as it is now: its size, as FileSize gives it, and whether a
+// folder still holds it under some name. Deleted while open, the file lives
+// on for its openers, and whatever is written into it then is lost.
+struct TFileStatus {
+    std::uint64_t size = 0;
+    bool named = true;
+};
+int FileStatus(FileHandle file, TFileStatus& status);
+
+// Forces what was written into the file onto the disk, and its size with
+// it: until then a power cut loses it. A handle that is no disk file (a
+// pipe, a terminal) has nothing to force and answers ioOk.
+int SyncFile(FileHandle file);
+
 // The bytes from the handle's own position to the end, on the same terms.
 int BytesAfterPosition(FileHandle file, std::uint64_t& size);
 
@@ -81,7 +100,8 @@ int BytesAfterPosition(FileHandle file, std::uint64_t& size);
 int SetFileSize(FileHandle file, std::uint64_t size);
 
 // Only a regular file is removed (a symbolic link goes, its target stays);
-// a folder, a device or a pipe is refused with ioAccessDenied.
+// a folder, a device or a pipe is refused with ioAccessDenied. On POSIX the
+// removal is forced onto the disk before it counts.
 int RemoveFile(const std::u16string& name);
 
 // What a name names. Unknown: the system could not tell (a folder on the way
@@ -92,7 +112,7 @@ TEntry LookUp(const std::u16string& name);
 // ---- Faults, for tests ----
 
 // The kinds of system call the file functions make.
-enum class TSysCall { Open, Status, Truncate, Read, Write, Seek, Close, Remove, Lookup };
+enum class TSysCall { Open, Status, Truncate, Read, Write, Seek, Close, Remove, Lookup, Sync };
 
 // What a call is made to do instead of its work. Short moves fewer bytes
 // than asked (a read or a write; others do their work); Interrupted fails as

@@ -276,14 +276,25 @@ int Status(int fd, struct stat& st) {
     return Retried(TSysCall::Status, [&] { return ::fstat(fd, &st); }) == 0 ? 0 : CodeFor(errno);
 }
 
-// Refuses a read-only file and, when asked, empties a regular one; closes
-// the descriptor when it fails.
+// Only a regular file is a film file. Asked by name before opening, since
+// opening a device or a pipe already acts on it (a tape rewinds, a reader
+// waiting on a pipe is woken); asked again of the open file, which is the
+// one that counts. A name that is not there yet is left to the open.
+int RefuseAllButAFile(const std::string& path) {
+    struct stat st;
+    if (Retried(TSysCall::Status, [&] { return ::stat(path.c_str(), &st); }) != 0)
+        return errno == ENOENT ? 0 : CodeFor(errno, path);
+    return S_ISREG(st.st_mode) && !IsReadOnly(st) ? 0 : ioAccessDenied;
+}
+
+// Refuses what is no regular file or is read-only and, when asked, empties
+// it; closes the descriptor when it fails.
 int Accept(int fd, bool empty, FileHandle& file) {
     struct stat st;
     int error = Status(fd, st);
-    if (error == 0 && IsReadOnly(st))
+    if (error == 0 && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
         error = ioAccessDenied;
-    else if (error == 0 && empty && S_ISREG(st.st_mode) &&
+    else if (error == 0 && empty &&
              Retried(TSysCall::Truncate, [&] { return ::ftruncate(fd, 0); }) != 0)
         error = CodeFor(errno);
     if (error != 0) {
@@ -294,12 +305,37 @@ int Accept(int fd, bool empty, FileHandle& file) {
     return 0;
 }
 
+// fsync on a descriptor that cannot be forced (a pipe, a terminal, some
+// special files) fails with EINVAL or EROFS: nothing is held back there.
+bool NothingToForce(int error) {
+    return error == EINVAL || error == EROFS;
+}
+
+// A new or removed entry is a change to its folder, which reaches the disk
+// on its own time unless the folder is forced too.
+int SyncFolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    int fd = -1;
+    if (const int error = Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, fd))
+        return CodeFor(error, folder);
+    int code = 0;
+    if (Retried(TSysCall::Sync, [&] { return ::fsync(fd); }) != 0 && !NothingToForce(errno))
+        code = CodeFor(errno);
+    const int closed = Close(fd);
+    return code != 0 ? code : closed;
+}
+
 } // namespace
 
 int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
     std::string path;
     if (!ToPath(name, path))
         return ioPathNotFound;
+    if (const int code = RefuseAllButAFile(path))
+        return code;
     int fd = -1;
     // An existing file is checked for write permission before it is emptied:
     // O_TRUNC would empty a read-only file when we run as root.
@@ -307,7 +343,13 @@ int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
     if (error == ENOENT) {
         error = Open(path, OpenFlags() | O_CREAT | O_EXCL, fd);
         if (error == 0) {
-            file = fd; // new, so empty, and ours whatever the umask made of it
+            // New, so empty, and ours whatever the umask made of it; but
+            // only there for good once its folder says so on the disk.
+            if (const int code = SyncFolderOf(path)) {
+                Close(fd);
+                return code;
+            }
+            file = fd;
             return 0;
         }
         // Made by someone else meanwhile, or a symbolic link to a missing
@@ -324,6 +366,8 @@ int OpenExistingFile(const std::u16string& name, FileHandle& file) {
     std::string path;
     if (!ToPath(name, path))
         return ioPathNotFound;
+    if (const int code = RefuseAllButAFile(path))
+        return code;
     int fd = -1;
     if (const int error = Open(path, OpenFlags(), fd); error != 0)
         return CodeFor(error, path);
@@ -404,12 +448,28 @@ int WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& 
 }
 
 int FileSize(FileHandle file, std::uint64_t& size) {
-    size = 0;
+    TFileStatus status;
+    const int code = FileStatus(file, status);
+    size = status.size;
+    return code;
+}
+
+int FileStatus(FileHandle file, TFileStatus& status) {
+    status = TFileStatus();
     struct stat st;
     if (const int code = Status(static_cast<int>(file), st))
         return code;
     if (S_ISREG(st.st_mode))
-        size = static_cast<std::uint64_t>(st.st_size);
+        status.size = static_cast<std::uint64_t>(st.st_size);
+    status.named = st.st_nlink > 0;
+    return 0;
+}
+
+int SyncFile(FileHandle file) {
+    // fdatasync: the size goes with the data, the times need not.
+    if (Retried(TSysCall::Sync, [&] { return ::fdatasync(static_cast<int>(file)); }) != 0 &&
+        !NothingToForce(errno))
+        return CodeFor(errno);
     return 0;
 }
 
@@ -450,7 +510,9 @@ int RemoveFile(const std::u16string& name) {
         return ioAccessDenied;
     if (Retried(TSysCall::Remove, [&] { return ::unlink(path.c_str()); }) != 0)
         return CodeFor(errno, path);
-    return 0;
+    // Gone from the folder, but a power cut could still bring it back: the
+    // user hears of it rather than being told it is deleted.
+    return SyncFolderOf(path);
 }
 
 TEntry LookUp(const std::u16string& name) {

@@ -143,6 +143,10 @@ int RefuseReadOnly(const std::wstring& path) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : CodeFor(error);
 }
 
+bool IsDisk(FileHandle file) {
+    return GetFileType(Native(file)) == FILE_TYPE_DISK;
+}
+
 int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
     std::wstring path;
     if (!ToPath(name, path))
@@ -157,11 +161,14 @@ int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
     if (h == INVALID_HANDLE_VALUE)
         return LastCode();
     file = reinterpret_cast<FileHandle>(h);
+    // A device (NUL, COM1, CON) or a pipe opens under a file's name too; a
+    // record written there would be lost or land on the device.
+    if (!IsDisk(file)) {
+        CloseHandle(h);
+        file = NoFile;
+        return ioAccessDenied;
+    }
     return 0;
-}
-
-bool IsDisk(FileHandle file) {
-    return GetFileType(Native(file)) == FILE_TYPE_DISK;
 }
 
 // What a transfer that a test cuts short moves: less than a record, so
@@ -209,6 +216,8 @@ OVERLAPPED At(std::uint64_t offset) {
 } // namespace
 
 int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
+    // A new file's folder entry is in NTFS's journal, which the system
+    // writes on its own; there is no folder handle to force it by.
     return Open(name, CREATE_ALWAYS, file);
 }
 
@@ -276,6 +285,30 @@ int FileSize(FileHandle file, std::uint64_t& size) {
     return 0;
 }
 
+int FileStatus(FileHandle file, TFileStatus& status) {
+    status = TFileStatus();
+    if (!IsDisk(file))
+        return 0;
+    FILE_STANDARD_INFO info{};
+    if (!Sys(TSysCall::Status, FALSE, [&] {
+            return GetFileInformationByHandleEx(Native(file), FileStandardInfo, &info, sizeof info);
+        }))
+        return LastCode();
+    status.size = static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
+    // A file deleted while others hold it open stays until the last one
+    // closes it, with no name anyone can open it by.
+    status.named = info.NumberOfLinks > 0 && !info.DeletePending;
+    return 0;
+}
+
+int SyncFile(FileHandle file) {
+    // On a pipe FlushFileBuffers would wait for the reader to read it all.
+    if (!IsDisk(file))
+        return 0;
+    return Sys(TSysCall::Sync, FALSE, [&] { return FlushFileBuffers(Native(file)); }) ? 0
+                                                                                      : LastCode();
+}
+
 int BytesAfterPosition(FileHandle file, std::uint64_t& size) {
     std::uint64_t total = 0;
     const int code = FileSize(file, total);
@@ -312,6 +345,8 @@ int RemoveFile(const std::u16string& name) {
         return LastCode();
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
         return ioAccessDenied;
+    // NTFS journals its folders, and Windows gives a program no handle by
+    // which to force one, so the removal counts once the system has done it.
     return Sys(TSysCall::Remove, FALSE, [&] { return DeleteFileW(path.c_str()); }) ? 0 : LastCode();
 }
 

@@ -574,6 +574,27 @@ class ScreenReader(ProgramTest):
                     self.assertEqual(focused.get_name(), "Удалить файл", f"Tab from {name}")
 
 
+class SecondProgram(Program):
+    """A second copy of the program beside the test's own, in the same folder.
+
+    xdotool's search by process also finds the first copy's window, so the
+    window is the one whose process is this one.
+    """
+
+    def __init__(self, desktop, binary, folder):
+        super().__init__(desktop, binary, folder)
+        self.log_path = os.path.join(folder, "second-program.log")
+
+    def _find_x_window(self):
+        for window_id in self.desktop.visible_windows(self.process.pid, "."):
+            if (
+                self.desktop.xdotool("getwindowname", window_id) == self.WINDOW_TITLE
+                and self.desktop.xdotool("getwindowpid", window_id) == str(self.process.pid)
+            ):
+                return window_id
+        return None
+
+
 class FileCommands(ProgramTest):
     FILMS = [
         ["Время ведьм", "Фэнтези", "США", "2011", "95"],
@@ -647,6 +668,42 @@ class FileCommands(ProgramTest):
         self.type_into("Жанр", "Драма")
         self.press("Вывести в таблицу")
         self.wait_rows([["", "Драма", "", "", ""], [""] * 5], "the table after the boxes")
+
+    def test_a_write_after_another_window_wrote_is_refused(self):
+        # Two copies of the program load one file; the other writes a film
+        # first. This window's record would land over that film: refused.
+        path, records = self.write_film_file("shared.dat")
+        self.type_into("Имя файла", "shared.dat")
+        self.press("Открыть файл")
+        self.wait_rows(self.FILMS, "this window's table after Открыть файл")
+
+        other = SecondProgram(DESKTOP, self.program_file(), self.folder)
+        self.addCleanup(other.stop)
+        other.start()
+        mine = self.program, self.window
+        self.program, self.window = other, other.window
+        try:
+            self.type_into("Имя файла", "shared.dat")
+            self.press("Открыть файл")
+            self.wait_rows(self.FILMS, "the other window's table after Открыть файл")
+            self.press("Записать в файл")
+            wait_until_equal(
+                lambda: os.path.getsize(path),
+                (len(records) + 1) * FILM_RECORD_SIZE,
+                "the file's size after the other window wrote",
+            )
+            self.assertTrue(self.no_box_open(), "no failure in the other window")
+        finally:
+            self.program, self.window = mine
+        with open(path, "rb") as file:
+            written_by_other = file.read()
+        self.assertEqual(written_by_other, b"".join(records) + records[-1])
+
+        self.press("Записать в файл")
+        self.expect_failure_box("File changed by another program.")
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), written_by_other, "the other window's film is kept")
+        self.assertEqual(self.rows(), self.FILMS, "the table is not changed")
 
 
 class RenamedProgram(ProgramTest):

@@ -130,9 +130,9 @@ int RunStep(const TFilmSession& session, TStringGrid& grid, const TTempFolder& f
     return ioOk;
 }
 
-constexpr TSysCall kCalls[] = {TSysCall::Open,  TSysCall::Status, TSysCall::Truncate,
-                               TSysCall::Read,  TSysCall::Write,  TSysCall::Seek,
-                               TSysCall::Close, TSysCall::Remove, TSysCall::Lookup};
+constexpr TSysCall kCalls[] = {
+    TSysCall::Open, TSysCall::Status, TSysCall::Truncate, TSysCall::Read,   TSysCall::Write,
+    TSysCall::Seek, TSysCall::Close,  TSysCall::Remove,   TSysCall::Lookup, TSysCall::Sync};
 
 TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::TAt>& faults) {
     TRun run;
@@ -205,8 +205,8 @@ std::string FaultName(TSysFault fault) {
 }
 
 std::string CallName(TSysCall call) {
-    const char* const names[] = {"Open", "Status", "Truncate", "Read",  "Write",
-                                 "Seek", "Close",  "Remove",   "Lookup"};
+    const char* const names[] = {"Open", "Status", "Truncate", "Read",   "Write",
+                                 "Seek", "Close",  "Remove",   "Lookup", "Sync"};
     return names[static_cast<int>(call)];
 }
 
@@ -226,6 +226,9 @@ TEST_P(FaultAtEveryCall, ShowsTheRightResultOrTheFaultAndKeepsTheFilesWhole) {
     const TRun clean = RunSequence(*cell.sequence, {});
     ASSERT_EQ(clean.otherFailure, "");
     ASSERT_EQ(clean.codes, std::vector<int>(cell.sequence->steps.size(), ioOk));
+    // Every sequence writes a record, which must reach the disk before the
+    // write counts: a sync that is never made cannot be seen to fail.
+    ASSERT_GE(clean.calls.at(TSysCall::Sync), 1);
 
     const bool harmless = cell.fault == TSysFault::Interrupted || cell.fault == TSysFault::Short;
     for (const auto& [call, calls] : clean.calls)

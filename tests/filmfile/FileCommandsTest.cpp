@@ -8,6 +8,7 @@
 
 #include "FileCommandsFixture.h"
 #include "FilmFileTesting.h"
+#include "TInjectedFaults.h"
 #include "TRedirectedStream.h"
 #include "TTempFolder.h"
 
@@ -20,11 +21,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -117,16 +113,6 @@ TEST_P(CommandsByState, DoWhatTheirCellSays) {
 constexpr TState U = TState::Unassigned;
 constexpr TState C = TState::Closed;
 constexpr TState O = TState::Open;
-
-// Deleting the file the handle holds open: POSIX allows it; Windows does
-// not, as the file is open without delete sharing.
-#ifdef _WIN32
-constexpr int kDeleteOpenCode = ERROR_SHARING_VIOLATION;
-const std::optional<TFilms> kEarlierAfterDeleteOpen = kEarlierFilms;
-#else
-constexpr int kDeleteOpenCode = 0;
-const std::optional<TFilms> kEarlierAfterDeleteOpen = std::nullopt;
-#endif
 
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, CommandsByState,
@@ -241,11 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  kEarlierFilms,
                                  std::nullopt,
                                  {}},
+                    // A name that names no file deletes nothing, whatever
+                    // was bound before.
                     TCommandCase{"DeleteMissingNameUnassigned",
                                  TCommand::Delete,
                                  U,
                                  false,
-                                 ioNotAssigned,
+                                 ioFileNotFound,
                                  U,
                                  "",
                                  kEarlierFilms,
@@ -255,20 +243,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  TCommand::Delete,
                                  C,
                                  false,
-                                 0,
+                                 ioFileNotFound,
                                  C,
                                  "earlier.dat",
-                                 std::nullopt,
+                                 kEarlierFilms,
                                  kNamedFilms,
                                  {}},
                     TCommandCase{"DeleteMissingNameOpen",
                                  TCommand::Delete,
                                  O,
                                  false,
-                                 kDeleteOpenCode,
+                                 ioFileNotFound,
                                  O,
                                  "earlier.dat",
-                                 kEarlierAfterDeleteOpen,
+                                 kEarlierFilms,
                                  kNamedFilms,
                                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -278,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileCommandsTest, RightAfterStartUpTheCommandsWithoutAFileFail) {
     EXPECT_EQ(FailureOf([&] { Open(missing); }).message, "I/O error 102");
     EXPECT_EQ(FailureOf([&] { Write(); }).message, "File access denied");
-    EXPECT_EQ(FailureOf([&] { Delete(missing); }).message, "I/O error 102");
+    EXPECT_EQ(FailureOf([&] { Delete(missing); }).message, "File not found");
     ExpectGridAsAtStart();
     EXPECT_EQ(recordsLoaded, 0);
     EXPECT_EQ(filmFile.State(), U);
@@ -374,7 +362,7 @@ TEST_F(FileCommandsTest, RowCountFollowsTheRunningTotalAndHidesRowsBeyondIt) {
     EXPECT_EQ(grid.Cell(0, 8), u"hidden, not cleared");
 }
 
-TEST_F(FileCommandsTest, AMissingNameReloadsAndThenDeletesTheFileBoundBefore) {
+TEST_F(FileCommandsTest, AMissingNameReloadsTheFileBoundBeforeButDeletesNothing) {
     Open(earlier);
     Open(missing);
     ExpectRows(1, {kFilmA, kFilmB, kFilmA, kFilmB});
@@ -382,9 +370,26 @@ TEST_F(FileCommandsTest, AMissingNameReloadsAndThenDeletesTheFileBoundBefore) {
     Write();
     EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB, kFilmB}));
 
-    Delete(missing);
-    EXPECT_FALSE(fs::exists(earlier));
-    EXPECT_EQ(FailureOf([&] { Delete(missing); }).message, "File not found");
+    // A mistyped name, the empty name, a folder: none is a file to delete,
+    // and the file bound before is no stand-in for them.
+    const fs::path sub = folder.Path() / "sub";
+    fs::create_directory(sub);
+    const struct {
+        fs::path name;
+        int code;
+        std::string message;
+    } cases[] = {{missing, ioFileNotFound, "File not found"},
+                 {fs::path(), ioFileNotFound, "File not found"},
+                 {sub, ioAccessDenied, "File access denied"}};
+    for (const auto& c : cases) {
+        const TFailure failure = FailureOf([&] { Delete(c.name); });
+        EXPECT_EQ(failure.code, c.code) << c.name;
+        EXPECT_EQ(failure.message, c.message) << c.name;
+        EXPECT_EQ(filmFile.Name(), earlier.u16string());
+        EXPECT_EQ(filmFile.State(), C);
+    }
+    EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB, kFilmB}));
+    EXPECT_TRUE(fs::is_directory(sub));
 }
 
 TEST_F(FileCommandsTest, AReadOnlyFileIsNeitherOpenedNorEmptied) {
@@ -402,19 +407,17 @@ TEST_F(FileCommandsTest, AReadOnlyFileIsNeitherOpenedNorEmptied) {
 }
 
 TEST_F(FileCommandsTest, AWriteThatFailsLeavesTheFileOpen) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no always-full device";
-#else
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    Open("/dev/full"); // a device: no records, nothing read
-    EXPECT_EQ(recordsLoaded, 0);
-    const TFailure failure = FailureOf([&] { Write(); });
+    Open(named);
+    TFailure failure;
+    {
+        TInjectedFaults faults({{os::TSysCall::Write, 1, os::TSysFault::DiskFull}});
+        failure = FailureOf([&] { Write(); });
+    }
     EXPECT_EQ(failure.code, ioDiskFull);
     EXPECT_EQ(failure.message, "Disk full");
     // Closing was never tried.
     EXPECT_EQ(filmFile.State(), O);
-#endif
+    EXPECT_EQ(ReadBytes(named), BytesOf(kNamedFilms));
 }
 
 TEST_F(FileCommandsTest, CreatingInAMissingFolderNamesTheFile) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ namespace fs = std::filesystem;
 using os::TSysCall;
 using os::TSysFault;
 using TState = TFilmFile::TState;
+
+// Opening asks what the name is (POSIX: of the name, then of the open file;
+// Windows: whether it is read-only) before the load asks for the size.
+#ifdef _WIN32
+constexpr int kStatusCallsToOpen = 1;
+#else
+constexpr int kStatusCallsToOpen = 2;
+#endif
 
 // Loading "earlier.dat" first makes it the file bound before the one the
 // user then names.
@@ -172,8 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
     FilmFile, LoadFailure,
     testing::Values(
         TLoadFailure{"ReadFails", {{TSysCall::Read, 1, TSysFault::DeviceError}}, ioDeviceFailure},
-        // Opening asks once; the size asked before the first record fails.
-        TLoadFailure{"SizeFails", {{TSysCall::Status, 2, TSysFault::DeviceError}}, ioDeviceFailure},
+        // The size asked before the first record fails.
+        TLoadFailure{"SizeFails",
+                     {{TSysCall::Status, kStatusCallsToOpen + 1, TSysFault::DeviceError}},
+                     ioDeviceFailure},
         // Part of a record, then a failure: the failure is what is shown.
         TLoadFailure{
             "PartOfARecordThenAFailure",
@@ -237,7 +248,7 @@ TEST_F(FileFaultsTest, ADeleteThatCannotTellWhatTheNameIsDeletesNothing) {
 }
 
 #ifndef _WIN32
-TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToDelete) {
+TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToOpenEmptyOrDelete) {
     const fs::path fifo = folder.Path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     std::vector<fs::path> entries = {fifo};
@@ -246,10 +257,22 @@ TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToDelete) {
     const fs::path device = folder.Path() / "device";
     if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
         entries.push_back(device);
+    OpenEarlier();
     for (const fs::path& entry : entries) {
-        EXPECT_EQ(FailureOf([&] { Delete(entry); }).code, ioAccessDenied) << entry;
-        EXPECT_TRUE(fs::exists(fs::symlink_status(entry))) << entry;
+        SCOPED_TRACE(entry.string());
+        const std::vector<std::function<void()>> commands = {
+            [&] { Open(entry); }, [&] { Create(entry); }, [&] { Delete(entry); }};
+        for (const auto& command : commands) {
+            const TFailure failure = FailureOf(command);
+            EXPECT_EQ(failure.code, ioAccessDenied);
+            EXPECT_EQ(failure.message, "File access denied");
+        }
+        EXPECT_EQ(fs::symlink_status(entry).type(),
+                  entry == fifo ? fs::file_type::fifo : fs::file_type::character);
     }
+    // Nothing was loaded from them, and the file bound before is untouched.
+    EXPECT_EQ(recordsLoaded, 2);
+    EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB}));
 }
 
 TEST_F(FileFaultsTest, WritingToAPipeWithNoReaderFailsInsteadOfEndingTheProcess) {

@@ -2,13 +2,18 @@
 #include "filmfile/TIoResult.h"
 
 #include "FilmFileTesting.h"
+#include "TInjectedFaults.h"
 #include "TRedirectedStream.h"
 #include "TTempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -16,6 +21,10 @@
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -403,27 +412,80 @@ TEST_F(FilmFileTest, TooManyOpenFilesIsCode4) {
 }
 
 TEST_F(FilmFileTest, AFullDiskIsCode101) {
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows has no always-full device";
-#else
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    file.BindName(u"/dev/full");
-    file.OpenExisting();
-    ASSERT_EQ(file.TakeIoResult(), 0);
-    file.WriteRecord(kFilmA);
+    const fs::path films = MakeAndOpen(BytesOf(kFilmA));
+    {
+        TInjectedFaults faults({{os::TSysCall::Write, 1, os::TSysFault::DiskFull}});
+        file.WriteRecord(kFilmB);
+    }
     EXPECT_EQ(file.TakeIoResult(), ioDiskFull);
     EXPECT_EQ(file.State(), TState::Open);
     EXPECT_EQ(file.Position(), 0u);
-#endif
+    EXPECT_EQ(ReadBytes(films), BytesOf(kFilmA));
 }
 
-TEST_F(FilmFileTest, ADeviceHoldsNoRecordsAndIsNeverReadFrom) {
-    file.BindName(TRedirectedStream::NullDevice().u16string());
-    file.OpenExisting();
-    ASSERT_EQ(file.TakeIoResult(), 0);
-    EXPECT_TRUE(file.AtEnd());
-    EXPECT_EQ(file.IoResult(), 0);
+// A device, a pipe or a socket takes a record only to lose it, or, for a
+// disk device, to write it over what the disk holds: none is opened, let
+// alone emptied, and each is left as it was.
+TEST_F(FilmFileTest, OnlyARegularFileIsOpenedOrEmptied) {
+    struct TEntryCase {
+        fs::path path;
+        std::function<bool(const fs::path&)> stillThere;
+    };
+    std::vector<TEntryCase> entries;
+#ifdef _WIN32
+    entries.push_back({TRedirectedStream::NullDevice(), [](const fs::path&) { return true; }});
+#else
+    const auto isFifo = [](const fs::path& p) { return fs::is_fifo(p); };
+    const fs::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    entries.push_back({fifo, isFifo});
+    const fs::path linkToFifo = folder.Path() / "link-to-fifo";
+    fs::create_symlink(fifo, linkToFifo);
+    entries.push_back({linkToFifo, isFifo});
+
+    const fs::path socketPath = folder.Path() / "socket";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    entries.push_back({socketPath, [](const fs::path& p) { return fs::is_socket(p); }});
+
+    // A device node of the test's own, the same device as /dev/null, where
+    // the system lets a test make one.
+    const fs::path device = folder.Path() / "device";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        entries.push_back({device, [](const fs::path& p) { return fs::is_character_file(p); }});
+    else
+        std::printf("no device node of the test's own here: %s\n", std::strerror(errno));
+#endif
+    for (const TEntryCase& entry : entries) {
+        SCOPED_TRACE(entry.path.string());
+        for (const TOp op : {TOp::OpenExisting, TOp::CreateEmpty}) {
+            file.BindName(entry.path.u16string());
+            RunOp(file, op);
+            EXPECT_EQ(file.TakeIoResult(), ioAccessDenied);
+            EXPECT_EQ(file.State(), TState::Closed);
+            EXPECT_TRUE(entry.stillThere(entry.path));
+        }
+    }
+#ifndef _WIN32
+    ::close(sock);
+#endif
+
+    // A link to a regular file is that file.
+    const fs::path films = Make("films.dat", BytesOf(kFilmA));
+    const fs::path link = folder.Path() / "link.dat";
+    std::error_code noLinks;
+    fs::create_symlink(films, link, noLinks);
+    if (!noLinks) {
+        file.BindName(link.u16string());
+        file.OpenExisting();
+        EXPECT_EQ(file.TakeIoResult(), 0);
+        EXPECT_FALSE(file.AtEnd());
+    }
 }
 
 // ---- Looking a name up ----
