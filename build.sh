@@ -18,11 +18,12 @@ package_packages=(dpkg-dev file)
 # screenshots and tell them apart, and xprop (x11-utils) reads the window's
 # icon. The packaging tests validate the menu entry and the AppStream data and
 # make the package. clang with its runtime builds the fuzzers (libFuzzer and
-# the sanitizers).
+# the sanitizers). lintian checks the package as Debian's reviewers would, and
+# man-db renders the manual pages with every warning.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick x11-utils
-  desktop-file-utils appstream "${package_packages[@]}"
+  desktop-file-utils appstream "${package_packages[@]}" lintian man-db
   g++-mingw-w64-x86-64-posix wine wine64
 )
 
@@ -48,6 +49,13 @@ install_package_file() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# Every time a build writes into what it makes (the package's file times)
+# is the time of the last commit, so that two builds of one commit give the
+# same bytes. Outside a git checkout, or when the caller sets it, it stays.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$epoch
+fi
 
 # The core and its tests cross-built for Windows and run under wine, in a wine
 # prefix of their own inside the build folder (the one the mingw test preset
