@@ -90,10 +90,11 @@ icon=$(sed -n 's/^Icon=//p' "$entry")
   [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
 
 # -- the licence ----------------------------------------------------------------
-# The copyright file's licence paragraph is LICENSE without its title and
-# copyright line, one space in, an empty line written as " .".
+# The copyright file's stand-alone licence paragraph is LICENSE without its
+# title and copyright line, one space in, an empty line written as " .".
 copyright="$root/usr/share/doc/videoteka/copyright"
-sed -n '/^License: MIT$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/licence-text"
+awk 'BEGIN { RS = "" } /^License: MIT\n/ { print }' "$copyright" | tail -n +2 |
+  sed 's/^ //; s/^\.$//' >"$work/licence-text"
 if ! diff -u <(sed '1,/^Copyright/d' "$license" | sed '1{/^$/d}') "$work/licence-text" >"$work/licence.diff"; then
   fail "the copyright file's MIT text differs from $(basename "$license"):"
   cat "$work/licence.diff" >&2
