@@ -90,7 +90,9 @@ case "${1:-}" in
     cmake --preset release
     cmake --build --preset release -j "$jobs"
     rm -f build/package/videoteka_*.deb
-    cpack --preset deb
+    # CPack gives the .deb's members the modes the umask leaves; a fixed one
+    # keeps the file the same bytes whoever builds it.
+    (umask 022 && cpack --preset deb)
     debs=(build/package/videoteka_*.deb)
     install_package_file "$PWD/${debs[0]}"
     echo "Installed: start it with videoteka or from the menu; apt-get remove videoteka removes it"

@@ -32,9 +32,12 @@ string(APPEND CMAKE_CXX_FLAGS " ${debian_CPPFLAGS} ${debian_CXXFLAGS}")
 # The build folder's own path goes into the debug information too (generated
 # sources, the compiler's working folder) and through it into the program's
 # build id, which stripping keeps; named alike from any folder, two builds of
-# one commit give the same program. It comes after the source folder's map
-# so that it wins for a build folder inside the source folder.
-string(APPEND CMAKE_CXX_FLAGS " -ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+# one commit give the same program. dpkg-buildflags maps the source folder
+# only, and not at all when its path holds a space; these come after its map
+# on the command line, and the last that fits a path wins, so the build
+# folder's wins inside the source folder. As compile options they are quoted
+# whatever the paths hold.
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 # moc's sources include the headers they were made from by a path relative
 # to where they were made, which runs from the build folder up to the root and
 # down again; named from the include path instead, a header's path is the same

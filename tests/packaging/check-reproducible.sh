@@ -37,9 +37,12 @@ fi
 # BUILD/package.
 build_package() {
   local source=$1 build=$2
+  mkdir -p "$(dirname "$build")"
+  # CPack writes the umask into the .deb's member headers, which dpkg never
+  # reads; ./build.sh makes the package under umask 022, and so does this.
   (cd "$source" && cmake --preset release -B "$build" >"$build.log" 2>&1 &&
     cmake --build "$build" -j 2 >>"$build.log" 2>&1 &&
-    cpack --config "$build/CPackConfig.cmake" -B "$build/package" >>"$build.log" 2>&1) || {
+    umask 022 && cpack --config "$build/CPackConfig.cmake" -B "$build/package" >>"$build.log" 2>&1) || {
     tail -n 40 "$build.log" >&2
     echo "FAIL: building the package in $build" >&2
     exit 1
