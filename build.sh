@@ -19,12 +19,13 @@ package_packages=(dpkg-dev file)
 # icon; openbox frames and places the failure boxes where a window manager
 # matters. The packaging tests validate the menu entry and the AppStream data and
 # make the package. clang with its runtime builds the fuzzers (libFuzzer and
-# the sanitizers).
+# the sanitizers). lintian checks the package as Debian's reviewers would, and
+# man-db renders the manual pages with every warning.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick x11-utils
   openbox
-  desktop-file-utils appstream "${package_packages[@]}"
+  desktop-file-utils appstream "${package_packages[@]}" lintian man-db
   g++-mingw-w64-x86-64-posix wine wine64
 )
 
@@ -50,6 +51,13 @@ install_package_file() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# Every time a build writes into what it makes (the package's file times)
+# is the time of the last commit, so that two builds of one commit give the
+# same bytes. Outside a git checkout, or when the caller sets it, it stays.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/null); then
+  export SOURCE_DATE_EPOCH=$epoch
+fi
 
 # The core and its tests cross-built for Windows and run under wine, in a wine
 # prefix of their own inside the build folder (the one the mingw test preset
@@ -84,7 +92,9 @@ case "${1:-}" in
     cmake --preset release
     cmake --build --preset release -j "$jobs"
     rm -f build/package/videoteka_*.deb
-    cpack --preset deb
+    # CPack gives the .deb's members the modes the umask leaves; a fixed one
+    # keeps the file the same bytes whoever builds it.
+    (umask 022 && cpack --preset deb)
     debs=(build/package/videoteka_*.deb)
     install_package_file "$PWD/${debs[0]}"
     echo "Installed: start it with videoteka or from the menu; apt-get remove videoteka removes it"

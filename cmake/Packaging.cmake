@@ -11,6 +11,21 @@ set(CPACK_PACKAGE_DESCRIPTION
     "records that can be created, loaded into the table, written and deleted.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
+# Folders are made as the install rules need them, with the builder's umask
+# unless told otherwise; a package's folders are rwxr-xr-x whoever builds it.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Stripping keeps the compiler's .comment section and a bare .note section,
+# which nothing reads at run time; Debian's own tools take them out too. This
+# runs for the package and for `cmake --install --strip` alike, after the
+# program's own install rule (app/ is added before this file is included).
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(
+      COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:videoteka>\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a configured and built tree and checks what it
-# holds, what it asks for, and that the desktop sees its files as meant.
-#   check-package.sh BUILD/CPackConfig.cmake EXPECTED-FILE-LIST
+# holds, what it asks for, that the desktop sees its files as meant, that its
+# copyright file carries the project's licence, and what lintian says of it.
+#   check-package.sh BUILD/CPackConfig.cmake EXPECTED-FILE-LIST LICENSE
 # Everything happens in a temporary folder of its own, removed afterwards.
 set -euo pipefail
 config=$1
 expected_files=$2
+license=$3
+here=$(cd "$(dirname "$0")" && pwd)
 
 # The C++ runtime and the Qt libraries, as dpkg-shlibdeps reads them off the
 # program on Debian 12, and the font package the window's font comes from.
@@ -85,6 +88,20 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 icon=$(sed -n 's/^Icon=//p' "$entry")
 [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] &&
   [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
+
+# -- the licence ----------------------------------------------------------------
+# The copyright file's stand-alone licence paragraph is LICENSE without its
+# title and copyright line, one space in, an empty line written as " .".
+copyright="$root/usr/share/doc/videoteka/copyright"
+awk 'BEGIN { RS = "" } /^License: MIT\n/ { print }' "$copyright" | tail -n +2 |
+  sed 's/^ //; s/^\.$//' >"$work/licence-text"
+if ! diff -u <(sed '1,/^Copyright/d' "$license" | sed '1{/^$/d}') "$work/licence-text" >"$work/licence.diff"; then
+  fail "the copyright file's MIT text differs from $(basename "$license"):"
+  cat "$work/licence.diff" >&2
+fi
+
+# -- as a Debian reviewer sees it -------------------------------------------------
+"$here/check-lintian.sh" "$deb" || fail "lintian"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed for $(basename "$deb")" >&2
