@@ -29,6 +29,17 @@ test_packages=(
   g++-mingw-w64-x86-64-posix wine wine64
 )
 
+# The Windows program: Qt for Windows is built once from Debian's own
+# qt6-base source (dpkg-source unpacks it, xz-utils its tarball) with Debian's
+# host tools and ninja; mingw-w64 compiles, wine runs the tests, nsis makes
+# the installer, and the window is checked on Xvfb with xdotool, xwininfo
+# and ImageMagick.
+windows_packages=(
+  cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils
+  g++-mingw-w64-x86-64-posix wine wine64 nsis libgtest-dev googletest
+  xvfb xauth xdotool imagemagick x11-utils
+)
+
 install_missing() {
   local missing=() pkg
   for pkg in "$@"; do
@@ -80,6 +91,35 @@ windows_tests() {
   ctest --preset mingw -j "$jobs"
 }
 
+# The whole program for Windows: Qt for Windows (built once into a cache
+# outside the clone), the program and its tests under wine, and the
+# installer and portable zip in build/package.
+windows_program() {
+  VIDEOTEKA_WINDOWS_QT=$(windows/qt/build-qt.sh)
+  export VIDEOTEKA_WINDOWS_QT
+  # The Linux program, when ./build.sh test has built it, writes the same
+  # film files as the Windows one for the same commands.
+  local linux_program=()
+  if [ -x build/ci/app/videoteka ]; then
+    linux_program=(-DVIDEOTEKA_LINUX_PROGRAM="$PWD/build/ci/app/videoteka")
+  fi
+  cmake --preset windows "${linux_program[@]}"
+  cmake --build --preset windows -j "$jobs"
+  # wine's menu builder would copy Start menu entries into the home folder.
+  export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+  mkdir -p "$WINEPREFIX"
+  wineserver -p 2>/dev/null || true
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wine wineboot -i >/dev/null 2>&1 || { echo "wine could not set up $WINEPREFIX" >&2; exit 1; }
+  # The window's font where every Windows has it: Debian's wine ships its own
+  # Tahoma (fonts-wine) but looks for it beside its libraries, not there.
+  cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  ctest --preset windows -j "$jobs"
+  rm -f build/package/videoteka-*-win64.*
+  cpack --preset windows
+  ls -l build/package/videoteka-*-win64.*
+}
+
 case "${1:-}" in
   run)
     install_missing "${run_packages[@]}"
@@ -114,8 +154,12 @@ case "${1:-}" in
     ctest --preset fuzz -j "$jobs"
     windows_tests
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    windows_program
+    ;;
   *)
-    echo "usage: $0 run|test|package" >&2
+    echo "usage: $0 run|test|package|windows" >&2
     exit 2
     ;;
 esac

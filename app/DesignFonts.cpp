@@ -28,9 +28,12 @@ void ApplyDesignFonts(QWidget& form) {
 }
 
 void ProvideDesignFontFamily() {
+    // Windows has Tahoma of its own; a Linux system has Debian's, if any.
+#ifndef Q_OS_WIN
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         return;
     for (const char* file :
          {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+#endif
 }

@@ -14,6 +14,20 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The window needs a Qt for Windows: the one windows/qt/build-qt.sh has
+# built, unless the preset names another. Its folder joins the places
+# searched, which a cross build otherwise keeps to the compiler's own.
+if(NOT VIDEOTEKA_BUILD_APP STREQUAL "OFF" AND NOT VIDEOTEKA_WINDOWS_QT)
+  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../windows/qt/build-qt.sh --prefix
+                  OUTPUT_VARIABLE VIDEOTEKA_WINDOWS_QT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(VIDEOTEKA_WINDOWS_QT "${VIDEOTEKA_WINDOWS_QT}" CACHE PATH "Qt built for Windows" FORCE)
+endif()
+if(VIDEOTEKA_WINDOWS_QT)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${VIDEOTEKA_WINDOWS_QT})
+  list(APPEND CMAKE_PREFIX_PATH ${VIDEOTEKA_WINDOWS_QT})
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VIDEOTEKA_BUILD_APP VIDEOTEKA_WINDOWS_QT)
+
 # libgcc, libstdc++ and winpthread linked in, so that an .exe starts
 # under wine (or on a bare Windows) without the mingw DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

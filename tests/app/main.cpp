@@ -6,7 +6,10 @@
 
 int main(int argc, char* argv[]) {
     // Window tests never need a screen; listing them at build time neither.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A platform given from outside wins: the same tests run on a real
+    // window system too (under wine, through WINEQT_QPA_PLATFORM).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ProvideDesignFontFamily();
     // Closing a test's window must not end anything: the tests look at it.
