@@ -111,9 +111,8 @@ windows_program() {
   wineserver -p 2>/dev/null || true
   trap 'wineserver -k 2>/dev/null || true' EXIT
   wine wineboot -i >/dev/null 2>&1 || { echo "wine could not set up $WINEPREFIX" >&2; exit 1; }
-  # The window's font where every Windows has it: Debian's wine ships its own
-  # Tahoma (fonts-wine) but looks for it beside its libraries, not there.
-  cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  # The window's font where every Windows has it.
+  tests/wine/give-prefix-tahoma.sh
   ctest --preset windows -j "$jobs"
   rm -f build/package/videoteka-*-win64.*
   cpack --preset windows

@@ -1,5 +1,6 @@
 #include "app/DesignFonts.h"
 
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QWidget>
 
@@ -13,6 +14,12 @@ void ToPixelHeight(QWidget& widget) {
     if (points <= 0)
         return;
     font.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+#ifdef Q_OS_WIN
+    // Fully hinted, every letter is stretched to whole pixels and the labels'
+    // texts outgrow the widths they were laid out with; hinted only
+    // vertically, as Linux desktops hint, they keep them.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     widget.setFont(font);
 }
 
@@ -25,6 +32,18 @@ void ApplyDesignFonts(QWidget& form) {
         if (child->testAttribute(Qt::WA_SetFont) && child->font().pointSizeF() > 0)
             ToPixelHeight(*child);
     }
+}
+
+void ChooseFontEngine() {
+#ifdef Q_OS_WIN
+    // Qt's GDI font engine hints every letter to whole pixels, and its
+    // DirectWrite engine is not in this Qt; FreeType, which draws the window
+    // on Linux, draws the same texts at the same widths on Windows. A
+    // platform chosen with options of its own is left as it is.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "windows")
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
 }
 
 void ProvideDesignFontFamily() {

@@ -9,6 +9,10 @@ class QWidget;
 // screen.
 void ApplyDesignFonts(QWidget& form);
 
+// Picks the font engine that draws the window's texts at the widths they
+// were laid out with. Called before the application object is made.
+void ChooseFontEngine();
+
 // The window's font is Tahoma. Where the system has no font of that name,
 // the copy that Debian ships with fonts-wine (same metrics, with Cyrillic)
 // is made known to the program, so that the labels fit their widths.

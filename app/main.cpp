@@ -15,6 +15,7 @@ int main(int argc, char* argv[]) {
 
     // The program takes no arguments, and Qt is given none either, so nothing
     // typed after the program's name changes what it does.
+    ChooseFontEngine();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     application.setApplicationName(TitleFromProgramFile(QCoreApplication::applicationFilePath()));

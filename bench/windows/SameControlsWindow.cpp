@@ -30,6 +30,9 @@ TControl* Place(QWidget& window, int left, int top, int width, int height, const
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The program's font engine, so that only the program's own work differs.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
     QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Видеотека"));

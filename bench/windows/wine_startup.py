@@ -47,10 +47,9 @@ def main():
         subprocess.run(["wineserver", "-p"], env=env, check=False)
         subprocess.run(["wine", "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True)
-        # Tahoma where every Windows has it; Debian's wine does not find its own.
-        for name in ("tahoma.ttf", "tahomabd.ttf"):
-            shutil.copy(os.path.join("/usr/share/wine/fonts", name),
-                        os.path.join(env["WINEPREFIX"], "drive_c", "windows", "Fonts"))
+        # Tahoma where every Windows has it.
+        subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "wine",
+                                     "give-prefix-tahoma.sh")], env=env, check=True)
         times = {"videoteka.exe": [], "same_controls_window.exe": []}
         for run in range(args.runs + 1):
             for exe, seconds in times.items():

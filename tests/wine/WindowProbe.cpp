@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QJsonArray>
@@ -25,8 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #ifdef Q_OS_WIN
 #define WIN32_LEAN_AND_MEAN
@@ -107,6 +108,7 @@ int main(int argc, char* argv[]) {
 
     os::StartUp();
     TAnsiCodePage::RecordSystem();
+    ChooseFontEngine();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     application.setApplicationName(TitleFromProgramFile(QCoreApplication::applicationFilePath()));
@@ -115,13 +117,19 @@ int main(int argc, char* argv[]) {
     TForm1 form;
     form.move(0, 0);
     form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return 3;
+    // Only the DLLs that ship are beside the probe, so it waits and clicks
+    // without Qt's test library.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(form.windowHandle() && form.windowHandle()->isExposed())) {
+        if (waited.elapsed() > 30000)
+            return 3;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     if (!filmFile.isEmpty()) {
-        form.Edit6->selectAll();
-        QTest::keyClick(form.Edit6, Qt::Key_Delete);
+        form.Edit6->clear();
         form.Edit6->insert(filmFile);
-        QTest::mouseClick(form.Button7, Qt::LeftButton);
+        form.Button7->click();
     }
 
     QFile out(reportFile);

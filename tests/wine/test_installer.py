@@ -106,7 +106,7 @@ class SilentInstall(unittest.TestCase):
         # points, shows its window.
         started = window.Program(["wine", program], folder, ENV)
         try:
-            found = window.wait_for(lambda: window.windows_named("^%s$" % PRODUCT), 90, "the installed window")
+            found = window.wait_for(lambda: window.windows_titled(PRODUCT), 90, "the installed window")
             self.assertEqual(window.window_name(found[0]), PRODUCT)
             time.sleep(2)
             window.screenshot(os.path.join(ARGS.artifacts, "installed-windows.png"))

@@ -21,7 +21,6 @@ deployed folder, so they load exactly the DLLs and plugins that ship.
 import argparse
 import json
 import os
-import re
 import shutil
 import signal
 import struct
@@ -46,16 +45,13 @@ WINDOW_PIXELS = 11
 
 
 def set_up_prefix(env):
-    """A wine prefix, set up once, with the fonts every Windows has in its
-    Fonts folder. Debian's wine ships its own Tahoma (fonts-wine) but looks
-    for it beside its libraries, where Debian does not put it."""
+    """A wine prefix, set up once, with Tahoma where every Windows has it."""
     os.makedirs(env["WINEPREFIX"], exist_ok=True)
     subprocess.run(["wineserver", "-p"], env=env, check=False)
     subprocess.run(["wine", "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True, timeout=300)
-    fonts = os.path.join(env["WINEPREFIX"], "drive_c", "windows", "Fonts")
-    for name in ("tahoma.ttf", "tahomabd.ttf"):
-        shutil.copy(os.path.join("/usr/share/wine/fonts", name), fonts)
+    subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "give-prefix-tahoma.sh")],
+                   env=env, check=True, timeout=300)
 
 
 def design_controls(ui_file):
@@ -106,9 +102,17 @@ def xdotool(*arguments, check=True):
     return result.stdout.strip()
 
 
-def windows_named(pattern):
-    out = xdotool("search", "--onlyvisible", "--name", pattern, check=False)
-    return [int(w) for w in out.split()] if out else []
+def windows_titled(title):
+    """Shown windows with this title. The title is compared as
+    _NET_WM_NAME has it: wine writes WM_NAME, which xdotool searches, in the
+    C locale's character set, so a Cyrillic title is question marks there."""
+    out = xdotool("search", "--onlyvisible", "--name", ".", check=False)
+    found = []
+    for window in out.split():
+        name = xdotool("getwindowname", window, check=False)
+        if name == title:
+            found.append(int(window))
+    return found
 
 
 def window_geometry(window):
@@ -212,7 +216,7 @@ class WindowsWindow(unittest.TestCase):
 
     def start_program(self, exe="videoteka.exe", title="Видеотека"):
         self.start(exe)
-        window = wait_for(lambda: windows_named("^%s$" % title), 90, "the window " + title)[0]
+        window = wait_for(lambda: windows_titled(title), 90, "the window " + title)[0]
         # Painted and idle: wine maps the window before Qt first paints it.
         time.sleep(2)
         return window
@@ -220,13 +224,16 @@ class WindowsWindow(unittest.TestCase):
     client_offset = None
 
     def client_origin(self, window):
-        """Where the client area starts on the screen: wine's X window holds
+        """Where the client area starts on the screen. Without a window
+        manager wine's X window is the client area alone; with one, it holds
         the whole window, frame and caption included, as the probe measured."""
+        x, y, width, height = window_geometry(window)
+        if (width, height) == CLIENT_SIZE:
+            return (x, y)
         if WindowsWindow.client_offset is None:
             probe = self.probe()
             frame, client = probe["frame"], probe["client"]
             WindowsWindow.client_offset = (client[0] - frame[0], client[1] - frame[1])
-        x, y, _, _ = window_geometry(window)
         return (x + WindowsWindow.client_offset[0], y + WindowsWindow.client_offset[1])
 
     def test_window_has_the_linux_windows_size_controls_and_fonts(self):
@@ -268,11 +275,11 @@ class WindowsWindow(unittest.TestCase):
                 driver = TWindowDriver(window, self.client_origin(window), self.controls)
                 driver.type_into("Edit6", "missing.dat")
                 driver.click("Button7")
-                box = wait_for(lambda: windows_named("^%s$" % caption), 30, "a box titled " + caption)[0]
+                box = wait_for(lambda: windows_titled(caption), 30, "a box titled " + caption)[0]
                 self.assertEqual(window_name(box), caption)
                 xdotool("windowfocus", "--sync", str(box))
                 xdotool("key", "Return")
-                wait_for(lambda: not windows_named("^%s$" % caption), 30, "the box to close")
+                wait_for(lambda: not windows_titled(caption), 30, "the box to close")
                 self.programs.pop().stop()
 
     def run_sequence(self, start, folder):
@@ -300,7 +307,7 @@ class WindowsWindow(unittest.TestCase):
         env = dict(os.environ, DISPLAY=DISPLAY, QT_QPA_PLATFORM="xcb")
         program = Program([ARGS.linux_program], self.linux_films, env)
         self.programs.append(program)
-        return wait_for(lambda: windows_named("^Видеотека$"), 60, "the Linux window")[0]
+        return wait_for(lambda: windows_titled("Видеотека"), 60, "the Linux window")[0]
 
     def test_film_files_are_written_byte_for_byte_as_on_linux(self):
         windows = self.run_sequence(self.start_program, self.films)

@@ -84,7 +84,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 "
 
-key=$(printf '%s\n' "$debian_version" "${options[@]}" "$toolchain_text" | sha256sum | cut -c1-12)
+# Qt's messages name their source files; those names start at the source
+# folder, not at the build machine's cache (the flags themselves name the
+# build folder, so this line stands for them in the key).
+file_names="file names from qtbase/"
+
+key=$(printf '%s\n' "$debian_version" "${options[@]}" "$toolchain_text" "$file_names" | sha256sum | cut -c1-12)
 name=qt-${qt_version}-windows-${key}
 prefix=$cache/$name
 
@@ -172,6 +177,8 @@ if [ ! -f "$work/configure.done" ]; then
   cmake -S "$work/src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/src=qtbase -ffile-prefix-map=$work/build=qtbase" \
+    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work/src=qtbase -ffile-prefix-map=$work/build=qtbase" \
     "${options[@]}" >>"$log" 2>&1 || { say "Configuring failed; see $log"; exit 1; }
   touch "$work/configure.done"
 fi
