@@ -33,9 +33,10 @@ test_packages=(
 # qt6-base source (dpkg-source unpacks it, xz-utils its tarball) with Debian's
 # host tools and ninja; mingw-w64 compiles, wine runs the tests, nsis makes
 # the installer, and the window is checked on Xvfb with xdotool, xwininfo
-# and ImageMagick.
+# and ImageMagick, by Debian's python3. fonts-wine gives wine its Tahoma, and
+# make runs the program's own build (cmake only recommends it).
 windows_packages=(
-  cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils
+  cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils python3 fonts-wine
   g++-mingw-w64-x86-64-posix wine wine64 nsis libgtest-dev googletest
   xvfb xauth xdotool imagemagick x11-utils
 )

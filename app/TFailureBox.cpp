@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QStringList>
 #include <QTextBoundaryFinder>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -81,6 +82,15 @@ void TFailureBox::showEvent(QShowEvent* event) {
     FitHeight();
     if (placesItself) {
         adjustPosition(parentWidget());
+#ifdef Q_OS_WIN
+        // Windows has given the box its frame before it is shown, so the
+        // frame itself is centred, not the guess a dialog places itself by.
+        if (const QWidget* parent = parentWidget(); parent && windowHandle()) {
+            QRect frame = geometry().marginsAdded(windowHandle()->frameMargins());
+            frame.moveCenter(parent->window()->frameGeometry().center());
+            move(frame.topLeft());
+        }
+#endif
         // Placed as a dialog places itself, not moved by anybody.
         setAttribute(Qt::WA_Moved, false);
     }

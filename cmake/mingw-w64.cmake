@@ -28,8 +28,10 @@ if(VIDEOTEKA_WINDOWS_QT)
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VIDEOTEKA_BUILD_APP VIDEOTEKA_WINDOWS_QT)
 
-# libgcc, libstdc++ and winpthread linked in, so that an .exe starts
-# under wine (or on a bare Windows) without the mingw DLLs beside it.
+# libgcc, libstdc++ and winpthread linked into every .exe, so that the
+# core's test programs start under wine without the mingw DLLs beside them.
+# The program keeps its own copy as well; Qt's DLLs use the copies shipped
+# beside it, and what passes between the program and Qt are Qt's own types.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(VIDEOTEKA_WINE wine REQUIRED)

@@ -44,7 +44,7 @@ def main():
     env = dict(os.environ, DISPLAY=display, WINEPREFIX=os.path.join(work, "wineprefix"), WINEDEBUG="-all",
                WINEDLLOVERRIDES="winemenubuilder.exe=d", LC_ALL="ru_RU.UTF-8", WINEQT_QPA_GENERIC_PLUGINS="quitwhenidle")
     try:
-        subprocess.run(["wineserver", "-p"], env=env, check=False)
+        subprocess.run(["wineserver", "-p30"], env=env, check=False)
         subprocess.run(["wine", "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True)
         # Tahoma where every Windows has it.

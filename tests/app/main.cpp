@@ -6,10 +6,16 @@
 
 int main(int argc, char* argv[]) {
     // Window tests never need a screen; listing them at build time neither.
-    // A platform given from outside wins: the same tests run on a real
-    // window system too (under wine, through WINEQT_QPA_PLATFORM).
+#ifdef Q_OS_WIN
+    // Under wine a platform given from outside (WINEQT_QPA_PLATFORM) wins:
+    // the same tests run on Windows' own window system too, drawn with the
+    // program's font engine.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ChooseFontEngine();
+#else
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication application(argc, argv);
     ProvideDesignFontFamily();
     // Closing a test's window must not end anything: the tests look at it.

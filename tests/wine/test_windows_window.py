@@ -47,7 +47,9 @@ WINDOW_PIXELS = 11
 def set_up_prefix(env):
     """A wine prefix, set up once, with Tahoma where every Windows has it."""
     os.makedirs(env["WINEPREFIX"], exist_ok=True)
-    subprocess.run(["wineserver", "-p"], env=env, check=False)
+    # One server for every program of the run; one left behind by a run that
+    # was killed ends by itself half a minute after its last program.
+    subprocess.run(["wineserver", "-p30"], env=env, check=False)
     subprocess.run(["wine", "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True, timeout=300)
     subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "give-prefix-tahoma.sh")],

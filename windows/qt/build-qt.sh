@@ -85,11 +85,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 "
 
 # Qt's messages name their source files; those names start at the source
-# folder, not at the build machine's cache (the flags themselves name the
-# build folder, so this line stands for them in the key).
-file_names="file names from qtbase/"
+# folder, not at the build machine's cache. The flags name the build's own
+# folder, which is only known once the key is: WORK stands for it.
+compile_flags='-ffile-prefix-map=WORK/src=qtbase -ffile-prefix-map=WORK/build=qtbase'
+compiler_version=$("${triplet}-g++-posix" -dumpfullversion)
 
-key=$(printf '%s\n' "$debian_version" "${options[@]}" "$toolchain_text" "$file_names" | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$debian_version" "${options[@]}" "$toolchain_text" "$compile_flags" "$compiler_version" |
+  sha256sum | cut -c1-12)
 name=qt-${qt_version}-windows-${key}
 prefix=$cache/$name
 
@@ -177,8 +179,8 @@ if [ ! -f "$work/configure.done" ]; then
   cmake -S "$work/src" -B "$work/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/src=qtbase -ffile-prefix-map=$work/build=qtbase" \
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work/src=qtbase -ffile-prefix-map=$work/build=qtbase" \
+    -DCMAKE_C_FLAGS="${compile_flags//WORK/$work}" \
+    -DCMAKE_CXX_FLAGS="${compile_flags//WORK/$work}" \
     "${options[@]}" >>"$log" 2>&1 || { say "Configuring failed; see $log"; exit 1; }
   touch "$work/configure.done"
 fi
