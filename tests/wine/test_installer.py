@@ -13,8 +13,6 @@ the program's behind.
 import argparse
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -138,25 +136,9 @@ def main():
     ARGS.installer = os.path.abspath(ARGS.installer)
     os.makedirs(ARGS.artifacts, exist_ok=True)
     work = tempfile.mkdtemp(prefix="windows-installer-")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-    window.DISPLAY = ":" + xvfb.stdout.readline().decode().strip()
-    ENV = dict(os.environ, DISPLAY=window.DISPLAY, WINEPREFIX=os.path.join(work, "wineprefix"),
-               WINEDEBUG="-all", WINEDLLOVERRIDES=window.NO_DESKTOP_MENUS)
-    for name in ("WINEQT_QPA_PLATFORM", "QT_QPA_PLATFORM", "WINEPATH"):
-        ENV.pop(name, None)
-    ok = False
-    try:
-        window.set_up_prefix(ENV)
+    with window.wine_on_private_display(work) as (window.DISPLAY, ENV):
         program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
-        ok = program.result.wasSuccessful()
-    finally:
-        subprocess.run(["wineserver", "-k"], env=ENV, check=False)
-        os.killpg(xvfb.pid, signal.SIGTERM)
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
-    sys.exit(0 if ok else 1)
-
+    sys.exit(0 if program.result.wasSuccessful() else 1)
 
 if __name__ == "__main__":
     main()

@@ -19,6 +19,7 @@ deployed folder, so they load exactly the DLLs and plugins that ship.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import shutil
@@ -54,6 +55,28 @@ def set_up_prefix(env):
                    stderr=subprocess.DEVNULL, check=True, timeout=300)
     subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "give-prefix-tahoma.sh")],
                    env=env, check=True, timeout=300)
+
+
+@contextlib.contextmanager
+def wine_on_private_display(work):
+    """A private X server and a wine prefix in work, set up; yields the
+    display and wine's environment, then ends both and removes work. No Qt
+    setting from outside reaches the programs, nor DLLs from elsewhere."""
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+    display = ":" + xvfb.stdout.readline().decode().strip()
+    env = dict(os.environ, DISPLAY=display, WINEPREFIX=os.path.join(work, "wineprefix"),
+               WINEDEBUG="-all", WINEDLLOVERRIDES=NO_DESKTOP_MENUS)
+    for name in ("WINEQT_QPA_PLATFORM", "QT_QPA_PLATFORM", "WINEPATH"):
+        env.pop(name, None)
+    try:
+        set_up_prefix(env)
+        yield display, env
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, check=False)
+        os.killpg(xvfb.pid, signal.SIGTERM)
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def design_controls(ui_file):
@@ -349,25 +372,9 @@ def main():
     ARGS, rest = parser.parse_known_args()
     os.makedirs(ARGS.artifacts, exist_ok=True)
     ARGS.work = tempfile.mkdtemp(prefix="windows-window-")
-
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-    DISPLAY = ":" + xvfb.stdout.readline().decode().strip()
-    WINE_ENV = dict(os.environ, DISPLAY=DISPLAY, WINEPREFIX=os.path.join(ARGS.work, "wineprefix"),
-                    WINEDEBUG="-all", WINEDLLOVERRIDES=NO_DESKTOP_MENUS)
-    WINE_ENV.pop("WINEQT_QPA_PLATFORM", None)
-    WINE_ENV.pop("QT_QPA_PLATFORM", None)
-    try:
-        set_up_prefix(WINE_ENV)
+    with wine_on_private_display(ARGS.work) as (DISPLAY, WINE_ENV):
         program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
-        ok = program.result.wasSuccessful()
-    finally:
-        subprocess.run(["wineserver", "-k"], env=WINE_ENV, check=False)
-        os.killpg(xvfb.pid, signal.SIGTERM)
-        xvfb.wait()
-        shutil.rmtree(ARGS.work, ignore_errors=True)
-    sys.exit(0 if ok else 1)
-
+    sys.exit(0 if program.result.wasSuccessful() else 1)
 
 if __name__ == "__main__":
     main()
