@@ -1,25 +1,17 @@
-#include "app/ApplicationTitle.h"
-#include "app/DesignFonts.h"
+#include "app/StartUp.h"
 #include "app/Unit1.h"
-#include "filmfile/TAnsiCodePage.h"
-#include "filmfile/os/Os.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
-    os::StartUp();
-    // Film records are decoded with the system's ANSI code page as it is now.
-    TAnsiCodePage::RecordSystem();
-
+    PrepareProcess();
     // The program takes no arguments, and Qt is given none either, so nothing
     // typed after the program's name changes what it does.
-    ChooseFontEngine();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
-    application.setApplicationName(TitleFromProgramFile(QCoreApplication::applicationFilePath()));
-    ProvideDesignFontFamily();
+    PrepareApplication();
     // Every window without an icon of its own, message boxes too, shows the
     // application's; the same picture is the menu entry's icon.
     QIcon icon;

@@ -9,11 +9,8 @@
 // With a film file, the probe types its name into the file field and presses
 // "Открыть файл" as a user would, then reports the table that shows.
 
-#include "app/ApplicationTitle.h"
-#include "app/DesignFonts.h"
+#include "app/StartUp.h"
 #include "app/Unit1.h"
-#include "filmfile/TAnsiCodePage.h"
-#include "filmfile/os/Os.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -106,13 +103,10 @@ int main(int argc, char* argv[]) {
     const QString reportFile = QString::fromLocal8Bit(argv[1]);
     const QString filmFile = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
-    os::StartUp();
-    TAnsiCodePage::RecordSystem();
-    ChooseFontEngine();
+    PrepareProcess();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    application.setApplicationName(TitleFromProgramFile(QCoreApplication::applicationFilePath()));
-    ProvideDesignFontFamily();
+    PrepareApplication();
 
     TForm1 form;
     form.move(0, 0);
