@@ -24,13 +24,17 @@ import json
 import os
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 import xml.etree.ElementTree as ElementTree
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+
+from film_records import film_record  # noqa: E402
 
 ARGS = None
 DISPLAY = None
@@ -94,12 +98,9 @@ def design_controls(ui_file):
     return controls
 
 
-def record(title, genre, country, year, minutes, page="cp1251"):
-    """A 68-byte film record, with bytes after each text that are no text."""
-    def short(text, room):
-        data = text.encode(page)
-        return bytes([len(data)]) + data + bytes((0x5A + i) % 256 for i in range(room - len(data)))
-    return short(title, 20) + short(genre, 20) + short(country, 17) + struct.pack("<ii", year, minutes)
+def record(*film):
+    """A film record with bytes after each text that are no text."""
+    return film_record(*film, filler=b"\x5a")
 
 
 FIXTURE = [
