@@ -70,28 +70,31 @@ options=(
   -DFEATURE_zstd=OFF
 )
 
-# The compilers Qt is built with; the program's own toolchain
-# (cmake/mingw-w64.cmake) names the same ones.
-toolchain_text="set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
-set(CMAKE_RC_COMPILER ${triplet}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-"
+# The compilers Qt is built with: the ones the program's own toolchain
+# (cmake/mingw-w64.cmake) takes from the same file.
+toolchain=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../cmake/mingw-w64-compilers.cmake
+toolchain=$(readlink -f "$toolchain")
 
 # Qt's messages name their source files; those names start at the source
 # folder, not at the build machine's cache. The flags name the build's own
 # folder, which is only known once the key is: WORK stands for it.
 compile_flags='-ffile-prefix-map=WORK/src=qtbase -ffile-prefix-map=WORK/build=qtbase'
-compiler_version=$("${triplet}-g++-posix" -dumpfullversion)
+# Everything else that shapes the result: this script's own steps (the
+# whole file, so that no step can change without a new key), the compiler,
+# the mingw-w64 headers and runtime it builds against, and the CMake and
+# Ninja that drive it.
+tool_versions=$(
+  "${triplet}-g++-posix" -dumpfullversion
+  dpkg-query -W -f='${Package} ${Version}\n' mingw-w64-common mingw-w64-x86-64-dev \
+    gcc-mingw-w64-x86-64-posix-runtime binutils-mingw-w64-x86-64 2>/dev/null
+  cmake --version | head -n 1
+  ninja --version
+)
 
-key=$(printf '%s\n' "$debian_version" "${options[@]}" "$toolchain_text" "$compile_flags" "$compiler_version" |
-  sha256sum | cut -c1-12)
+key=$({
+  printf '%s\n' "$debian_version" "${options[@]}" "$compile_flags" "$tool_versions"
+  cat "${BASH_SOURCE[0]}" "$toolchain"
+} | sha256sum | cut -c1-12)
 name=qt-${qt_version}-windows-${key}
 prefix=$cache/$name
 
@@ -101,22 +104,27 @@ if [ "${1:-}" = "--prefix" ]; then
   exit 0
 fi
 
-if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+work=$cache/$name.partial
+log=$work/build.log
+
+if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ] && [ ! -e "$work" ]; then
   echo "$prefix"
   exit 0
 fi
 
+# One build per key at a time; a second run waits for the first. Nothing of
+# the build is made before the lock is held.
 mkdir -p "$cache"
-work=$cache/$name.partial
-log=$work/build.log
-mkdir -p "$work"
-# One build per key at a time; a second run waits for the first.
 exec 9>"$cache/$name.lock"
 flock 9
 if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  # A run that stopped between moving Qt into place and removing its build
+  # folder left the folder behind; this is the run that removes it.
+  rm -rf "$work"
   echo "$prefix"
   exit 0
 fi
+mkdir -p "$work"
 
 say() { printf '[%s] %s\n' "$(date -u +%H:%M:%S)" "$*" | tee -a "$log" >&2; }
 say "Qt $qt_version for Windows ($debian_version, options $key): building in $work"
@@ -125,7 +133,11 @@ started=$(date +%s)
 # apt-get source needs deb-src entries. They are derived from the machine's
 # own Debian sources (the same addresses, suites and keys) into a file of the
 # build's own, with apt's lists kept in the build folder, so nothing of the
-# machine's apt setup is changed.
+# machine's apt setup is changed. A repository that publishes no sources (a
+# third party's, say) fails its part of the update; that is no matter, since
+# only qt6-base's source is wanted, and apt-get source says if it is missing.
+# The machine's hooks after an update (the software centre's and
+# PackageKit's refresh) are about the machine's own lists, not these.
 fetch_source() {
   local apt=$work/apt
   mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
@@ -154,7 +166,9 @@ fetch_source() {
       END { flush() }
     ' "$file" >"$apt/sources.list.d/$(basename "$file")"
   done
+  printf '#clear APT::Update::Pre-Invoke;\n#clear APT::Update::Post-Invoke;\n#clear APT::Update::Post-Invoke-Success;\n' >"$apt/no-hooks.conf"
   local apt_options=(
+    -c "$apt/no-hooks.conf"
     -o "Dir::Etc::SourceList=$apt/sources.list"
     -o "Dir::Etc::SourceParts=$apt/sources.list.d"
     -o "Dir::State::Lists=$apt/lists"
@@ -163,7 +177,7 @@ fetch_source() {
     -o "Debug::NoLocking=true"
   )
   say "Fetching the source of qt6-base $debian_version"
-  apt-get "${apt_options[@]}" update >>"$log" 2>&1
+  apt-get "${apt_options[@]}" update >>"$log" 2>&1 || say "Some sources could not be updated (see $log); going on"
   (cd "$work" && apt-get "${apt_options[@]}" source --download-only "qt6-base=$debian_version") >>"$log" 2>&1
   rm -rf "$work/src"
   dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/src" >>"$log" 2>&1
@@ -172,7 +186,9 @@ fetch_source() {
 
 [ -f "$work/source.done" ] || fetch_source
 
-printf '%s' "$toolchain_text" >"$work/toolchain.cmake"
+# Qt keeps the name of the toolchain it was configured with; a copy in the
+# build folder keeps the clone's folder out of it.
+cp "$toolchain" "$work/toolchain.cmake"
 if [ ! -f "$work/configure.done" ]; then
   say "Configuring"
   rm -rf "$work/build"
