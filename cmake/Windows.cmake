@@ -80,6 +80,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/windows/qt.conf DESTINATION ${CMAKE_INSTALL_
 # of the libraries bundled into it, and where Qt's source comes from.
 set(qt_version ${Qt6_VERSION})
 file(STRINGS ${VIDEOTEKA_WINDOWS_QT}/licenses/debian-version.txt qt_debian_version LIMIT_COUNT 1)
+# The snapshot service's address spells a version's "+" and ":" escaped.
+string(REPLACE "+" "%2B" qt_debian_version_url "${qt_debian_version}")
+string(REPLACE ":" "%3A" qt_debian_version_url "${qt_debian_version_url}")
 configure_file(${PROJECT_SOURCE_DIR}/windows/Qt-NOTICE.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses)
 install(FILES ${VIDEOTEKA_WINDOWS_QT}/licenses/LGPL-3.0-only.txt ${VIDEOTEKA_WINDOWS_QT}/licenses/GPL-3.0-only.txt
