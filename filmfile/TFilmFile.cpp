@@ -201,7 +201,8 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
         // write's whatever becomes of that.
         const std::uint64_t end = offset + done;
         std::uint64_t sizeNow = std::max(sizeBefore, end);
-        if (end > sizeBefore && os::SetFileSize(handle_, sizeBefore) == 0)
+        if (end > sizeBefore && StillAsWritten(buffer, offset, done) &&
+            os::SetFileSize(handle_, sizeBefore) == 0)
             sizeNow = sizeBefore;
         seenSize_ = sizeNow;
         sizeSeen_ = true;
@@ -211,6 +212,22 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     seenSize_ = std::max(sizeBefore, offset + FilmRecordSize);
     sizeSeen_ = true;
     ++position_;
+}
+
+// Between the write and now another program may have loaded the file,
+// added a film of its own and forced it, or emptied the file and written
+// one: cutting the file back then would take that film away. Only a file
+// that still has a name, ends where this write left it, and holds the bytes
+// it wrote there is this write's alone to cut.
+bool TFilmFile::StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset,
+                               std::size_t done) const {
+    os::TFileStatus now;
+    if (os::FileStatus(handle_, now) != 0 || !now.named || now.size != offset + done)
+        return false;
+    TFilmRecord there;
+    std::size_t read = 0;
+    return os::ReadAt(handle_, offset, there.Bytes(), done, read) == 0 && read == done &&
+           std::memcmp(there.Bytes(), buffer.Bytes(), done) == 0;
 }
 
 bool TFilmFile::AtEnd() {

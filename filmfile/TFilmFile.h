@@ -68,6 +68,7 @@ private:
     void ReadNextRecord(TFilmRecord& buffer);
     void ReadBlockedRecord(TFilmRecord& buffer);
     bool ChangedSinceSeen(const os::TFileStatus& now) const noexcept;
+    bool StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset, std::size_t done) const;
     void Fail(int code) noexcept;
     void DropFile() noexcept;
     void ForgetCache() noexcept;

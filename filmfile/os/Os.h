@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The one place that calls the operating system. Everything above it is the
 // same on every platform; Posix.cpp and Win32.cpp each implement all of it.
@@ -52,9 +53,11 @@ inline constexpr FileHandle NoFile = -1;
 // Opened for reading and writing, shared with other openers. Only a regular
 // file (or a symbolic link to one) is opened: a device, a pipe or a socket
 // is refused with 5 and left alone, and so is a file without write
-// permission, whoever asks. A file that CreateEmptyFile makes anew has its
-// folder entry forced onto the disk before it counts (on POSIX: Windows
-// journals its folders itself).
+// permission, whoever asks. On Windows such a thing is told by its name and
+// never opened, or even asked about (see NamesAWindowsDevice). A file that
+// CreateEmptyFile makes anew, at the end of a symbolic link to nothing too,
+// has its folder entry forced onto the disk before it counts (on POSIX:
+// Windows journals its folders itself).
 int CreateEmptyFile(const std::u16string& name, FileHandle& file); // creates or empties
 int OpenExistingFile(const std::u16string& name, FileHandle& file);
 int CloseFile(FileHandle file);
@@ -90,7 +93,8 @@ int FileStatus(FileHandle file, TFileStatus& status);
 
 // Forces what was written into the file onto the disk, and its size with
 // it: until then a power cut loses it. A handle that is no disk file (a
-// pipe, a terminal) has nothing to force and answers ioOk.
+// pipe, a terminal) has nothing to force and answers ioOk; for a file, any
+// failure is the answer, whatever the system calls it.
 int SyncFile(FileHandle file);
 
 // The bytes from the handle's own position to the end, on the same terms.
@@ -102,21 +106,55 @@ int SetFileSize(FileHandle file, std::uint64_t size);
 // Only a regular file is removed (a symbolic link goes, its target stays);
 // a folder, a device or a pipe is refused with ioAccessDenied. On POSIX the
 // removal is forced onto the disk before it counts.
+//
+// A folder that may be written into but not read (a drop folder) cannot be
+// opened to be forced. A new file or a removal there is made all the same,
+// and counts once the system has made it: it reaches the disk when the
+// system next writes that folder out, as every other program's changes to
+// it do. Any other failure to open the folder stops the command before
+// anything is changed.
 int RemoveFile(const std::u16string& name);
 
 // What a name names. Unknown: the system could not tell (a folder on the way
-// that may not be entered, a loop of links, a failing disk).
+// that may not be entered, a loop of links, a failing disk). A name that
+// Windows takes for a device is a File there, without asking the system.
 enum class TEntry { File, Folder, Missing, InvalidName, Unknown };
 TEntry LookUp(const std::u16string& name);
 
+// Whether Windows reads the name as something other than a file on a disk:
+// the device namespace (\\.\…, and \\?\… except a drive's or a share's
+// file), a reserved device name (CON, NUL, COM1, …) as the last part of the
+// name in any folder and with any extension, or a pipe or mailslot of a
+// share. Opening such a name already acts on what it names, so it is told
+// from the name alone. The same rule on every platform, so that it can be
+// tested anywhere; only the Windows half acts on it.
+bool NamesAWindowsDevice(std::u16string_view name);
+
 // ---- Faults, for tests ----
 
-// The kinds of system call the file functions make.
-enum class TSysCall { Open, Status, Truncate, Read, Write, Seek, Close, Remove, Lookup, Sync };
+// The kinds of system call the file functions make. Sync forces a file,
+// SyncFolder the folder of a file made or removed.
+enum class TSysCall {
+    Open,
+    Status,
+    Truncate,
+    Read,
+    Write,
+    Seek,
+    Close,
+    Remove,
+    Lookup,
+    Sync,
+    SyncFolder
+};
 
 // What a call is made to do instead of its work. Short moves fewer bytes
 // than asked (a read or a write; others do their work); Interrupted fails as
 // a signal would (POSIX only: Windows calls are never interrupted).
+// ReadOnlyDisk is a disk that has turned read-only under the file (EROFS,
+// as Linux answers once a file system's journal has failed); StaleFile a
+// file that the system no longer takes the handle for (ESTALE; Windows'
+// ERROR_FILE_INVALID).
 enum class TSysFault {
     None,
     Interrupted,
@@ -125,7 +163,10 @@ enum class TSysFault {
     DiskFull,
     WouldBlock,
     AccessDenied,
-    TooManyFiles
+    TooManyFiles,
+    ReadOnlyDisk,
+    InvalidArgument,
+    StaleFile
 };
 
 // Asked before every system call of the file functions. Empty, the calls

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <climits>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/resource.h>
@@ -137,6 +138,16 @@ int ErrnoFor(TSysFault fault) {
         return EACCES;
     case TSysFault::TooManyFiles:
         return EMFILE;
+    case TSysFault::ReadOnlyDisk:
+        return EROFS;
+    case TSysFault::InvalidArgument:
+        return EINVAL;
+    case TSysFault::StaleFile:
+#ifdef ESTALE
+        return ESTALE;
+#else
+        return EIO;
+#endif
     }
     return 0;
 }
@@ -305,58 +316,131 @@ int Accept(int fd, bool empty, FileHandle& file) {
     return 0;
 }
 
-// fsync on a descriptor that cannot be forced (a pipe, a terminal, some
-// special files) fails with EINVAL or EROFS: nothing is held back there.
-bool NothingToForce(int error) {
-    return error == EINVAL || error == EROFS;
+// A pipe, a socket or a terminal holds nothing back to force, and the
+// system says so with EINVAL or EROFS. A file says the same when its data
+// did not reach the disk (Linux answers EROFS once a failing disk has
+// stopped its journal), so what the descriptor is decides, not the error.
+bool NothingToForce(int fd, int error) {
+    if (error != EINVAL && error != EROFS)
+        return false;
+    struct stat st;
+    return Status(fd, st) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
 }
 
 // A new or removed entry is a change to its folder, which reaches the disk
-// on its own time unless the folder is forced too.
-int SyncFolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : path.substr(0, slash);
-    int fd = -1;
-    if (const int error = Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, fd))
-        return CodeFor(error, folder);
+// on its own time unless the folder is forced too. The folder is opened
+// before anything changes, so that a failure to open it changes nothing;
+// folder is -1 where it cannot be forced (a drop folder, see Os.h).
+int OpenFolderOf(const std::string& path, int& folder) {
+    const std::string name = FolderOf(path);
+    const int error = Open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC, folder);
+    if (error == 0)
+        return 0;
+    folder = -1;
+    if (error == ENOENT)
+        return ioPathNotFound; // the file's folder, not the file, is missing
+    return error == EACCES ? 0 : CodeFor(error, name);
+}
+
+// Forces the folder that OpenFolderOf opened, and closes it.
+int ForceFolder(int folder) {
+    if (folder < 0)
+        return 0;
     int code = 0;
-    if (Retried(TSysCall::Sync, [&] { return ::fsync(fd); }) != 0 && !NothingToForce(errno))
+    if (Retried(TSysCall::SyncFolder, [&] { return ::fsync(folder); }) != 0)
         code = CodeFor(errno);
-    const int closed = Close(fd);
+    const int closed = Close(folder);
     return code != 0 ? code : closed;
 }
 
-} // namespace
+void DropFolder(int folder) {
+    if (folder >= 0)
+        Close(folder);
+}
 
-int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
-    std::string path;
+// The name as the system takes it, refused unless it is a regular file or
+// nothing yet.
+int PathOfAFile(const std::u16string& name, std::string& path) {
     if (!ToPath(name, path))
         return ioPathNotFound;
-    if (const int code = RefuseAllButAFile(path))
-        return code;
-    int fd = -1;
-    // An existing file is checked for write permission before it is emptied:
-    // O_TRUNC would empty a read-only file when we run as root.
-    int error = Open(path, OpenFlags(), fd);
-    if (error == ENOENT) {
-        error = Open(path, OpenFlags() | O_CREAT | O_EXCL, fd);
+    return RefuseAllButAFile(path);
+}
+
+// Where the symbolic link `path` points, as a name from the current folder.
+bool LinkTarget(const std::string& path, std::string& target) {
+    char buffer[PATH_MAX];
+    const ssize_t n = Retried(TSysCall::Lookup,
+                              [&] { return ::readlink(path.c_str(), buffer, sizeof buffer); });
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer)
+        return false;
+    target.assign(buffer, static_cast<std::size_t>(n));
+    if (target[0] != '/')
+        target = FolderOf(path) + "/" + target;
+    return true;
+}
+
+// As many links as the system itself follows before it gives up.
+constexpr int kMostLinks = 40;
+
+// Makes the file that `name` names and that is not there yet: at the name
+// itself or, for a symbolic link to nothing, where the link leads, which is
+// the folder that changes then.
+int CreateNewFile(const std::string& name, FileHandle& file) {
+    std::string path = name;
+    for (int links = 0;; ++links) {
+        int folder = -1;
+        if (const int code = OpenFolderOf(path, folder))
+            return code;
+        int fd = -1;
+        // O_EXCL makes nothing at the end of a link: it stops at the link.
+        const int error = Open(path, OpenFlags() | O_CREAT | O_EXCL, fd);
         if (error == 0) {
             // New, so empty, and ours whatever the umask made of it; but
             // only there for good once its folder says so on the disk.
-            if (const int code = SyncFolderOf(path)) {
+            if (const int code = ForceFolder(folder)) {
                 Close(fd);
                 return code;
             }
             file = fd;
             return 0;
         }
-        // Made by someone else meanwhile, or a symbolic link to a missing
-        // file: open it as it now is.
-        if (error == EEXIST)
-            error = Open(path, OpenFlags() | O_CREAT, fd);
+        DropFolder(folder);
+        if (error != EEXIST)
+            return CodeFor(error, path);
+        std::string target;
+        if (!LinkTarget(path, target))
+            break; // made by someone else meanwhile
+        if (links == kMostLinks)
+            return CodeFor(ELOOP);
+        path = target;
     }
+    // Open what is there now, as an existing file.
+    int fd = -1;
+    if (const int error = Open(name, OpenFlags() | O_CREAT, fd); error != 0)
+        return CodeFor(error, name);
+    return Accept(fd, true, file);
+}
+
+} // namespace
+
+int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
+    std::string path;
+    if (const int code = PathOfAFile(name, path))
+        return code;
+    int fd = -1;
+    // An existing file is checked for write permission before it is emptied:
+    // O_TRUNC would empty a read-only file when we run as root.
+    const int error = Open(path, OpenFlags(), fd);
+    if (error == ENOENT)
+        return CreateNewFile(path, file);
     if (error != 0)
         return CodeFor(error, path);
     return Accept(fd, true, file);
@@ -364,9 +448,7 @@ int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
 
 int OpenExistingFile(const std::u16string& name, FileHandle& file) {
     std::string path;
-    if (!ToPath(name, path))
-        return ioPathNotFound;
-    if (const int code = RefuseAllButAFile(path))
+    if (const int code = PathOfAFile(name, path))
         return code;
     int fd = -1;
     if (const int error = Open(path, OpenFlags(), fd); error != 0)
@@ -466,11 +548,12 @@ int FileStatus(FileHandle file, TFileStatus& status) {
 }
 
 int SyncFile(FileHandle file) {
+    const int fd = static_cast<int>(file);
     // fdatasync: the size goes with the data, the times need not.
-    if (Retried(TSysCall::Sync, [&] { return ::fdatasync(static_cast<int>(file)); }) != 0 &&
-        !NothingToForce(errno))
-        return CodeFor(errno);
-    return 0;
+    if (Retried(TSysCall::Sync, [&] { return ::fdatasync(fd); }) == 0)
+        return 0;
+    const int error = errno;
+    return NothingToForce(fd, error) ? 0 : CodeFor(error);
 }
 
 int BytesAfterPosition(FileHandle file, std::uint64_t& size) {
@@ -508,11 +591,17 @@ int RemoveFile(const std::u16string& name) {
         return CodeFor(errno, path);
     if (!S_ISLNK(st.st_mode) && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
         return ioAccessDenied;
-    if (Retried(TSysCall::Remove, [&] { return ::unlink(path.c_str()); }) != 0)
-        return CodeFor(errno, path);
+    int folder = -1;
+    if (const int code = OpenFolderOf(path, folder))
+        return code;
+    if (Retried(TSysCall::Remove, [&] { return ::unlink(path.c_str()); }) != 0) {
+        const int code = CodeFor(errno, path);
+        DropFolder(folder);
+        return code;
+    }
     // Gone from the folder, but a power cut could still bring it back: the
     // user hears of it rather than being told it is deleted.
-    return SyncFolderOf(path);
+    return ForceFolder(folder);
 }
 
 TEntry LookUp(const std::u16string& name) {

@@ -56,7 +56,10 @@ namespace {
 
 // The system's own codes pass through, 2, 3, 4 and 5 above all, except for
 // the few that say something the film-file codes have a better word for,
-// and the few whose numbers the film-file codes use for their own meaning.
+// and the few whose numbers the film-file codes use for their own meaning:
+// the system's ERROR_FILE_INVALID above all, a failure of the disk, which
+// must not read as the program's own finding that another program changed
+// the file.
 int CodeFor(DWORD error) {
     switch (error) {
     case ERROR_DISK_FULL:
@@ -73,6 +76,7 @@ int CodeFor(DWORD error) {
     case ioNotAssigned:
     case ioNotOpenForInput:
     case ioInvalidNumericInput:
+    case ioFileChanged:
         return ioGeneralFailure;
     default:
         return static_cast<int>(error);
@@ -99,6 +103,12 @@ DWORD ErrorFor(TSysFault fault) {
         return ERROR_ACCESS_DENIED;
     case TSysFault::TooManyFiles:
         return ERROR_TOO_MANY_OPEN_FILES;
+    case TSysFault::ReadOnlyDisk:
+        return ERROR_WRITE_PROTECT;
+    case TSysFault::InvalidArgument:
+        return ERROR_INVALID_PARAMETER;
+    case TSysFault::StaleFile:
+        return ERROR_FILE_INVALID;
     }
     return ERROR_SUCCESS;
 }
@@ -127,6 +137,16 @@ bool ToPath(const std::u16string& name, std::wstring& path) {
     return true;
 }
 
+// The name of a device, a pipe, a volume or a drive is refused before the
+// system hears of it: opening one already acts on it (a pipe's server sees
+// a client come, a serial port is opened), and so does asking for its
+// attributes, which opens it too.
+int PathOfAFile(const std::u16string& name, std::wstring& path) {
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    return NamesAWindowsDevice(name) ? ioAccessDenied : 0;
+}
+
 DWORD Attributes(TSysCall kind, const std::wstring& path) {
     return Sys(kind, INVALID_FILE_ATTRIBUTES, [&] { return GetFileAttributesW(path.c_str()); });
 }
@@ -149,8 +169,8 @@ bool IsDisk(FileHandle file) {
 
 int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
     std::wstring path;
-    if (!ToPath(name, path))
-        return ioPathNotFound;
+    if (const int code = PathOfAFile(name, path))
+        return code;
     if (const int code = RefuseReadOnly(path))
         return code;
     const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
@@ -161,8 +181,10 @@ int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
     if (h == INVALID_HANDLE_VALUE)
         return LastCode();
     file = reinterpret_cast<FileHandle>(h);
-    // A device (NUL, COM1, CON) or a pipe opens under a file's name too; a
-    // record written there would be lost or land on the device.
+    // Whatever the name check above missed, a device or a pipe is still no
+    // disk file: a record written there would be lost or land on the
+    // device. (A raw volume or drive does call itself a disk: only its name
+    // tells it.)
     if (!IsDisk(file)) {
         CloseHandle(h);
         file = NoFile;
@@ -336,8 +358,8 @@ int SetFileSize(FileHandle file, std::uint64_t size) {
 
 int RemoveFile(const std::u16string& name) {
     std::wstring path;
-    if (!ToPath(name, path))
-        return ioPathNotFound;
+    if (const int code = PathOfAFile(name, path))
+        return code;
     // What the name is decides whether it goes, so a failure to tell stops
     // the removal; a folder is no film file, and a read-only file stays.
     const DWORD attributes = Attributes(TSysCall::Status, path);
@@ -356,6 +378,10 @@ TEntry LookUp(const std::u16string& name) {
         return TEntry::InvalidName;
     if (path.empty())
         return TEntry::Missing;
+    // Not asked about: asking would open it. Taken as the entry the user
+    // named, so that the command refuses this name, not another.
+    if (NamesAWindowsDevice(name))
+        return TEntry::File;
     const DWORD attributes = Attributes(TSysCall::Lookup, path);
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TEntry::Folder : TEntry::File;

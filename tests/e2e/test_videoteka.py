@@ -565,6 +565,8 @@ class FileCommands(ProgramTest):
         # value but are copied with the record all the same.
         ["Греческая смаковница", "Мелодрама", "Греция, Кипр", "2002", "104"],
     ]
+    # Another window's film, in a file of its own.
+    OTHER_FILM = ["Солярис", "Фантастика", "СССР", "1972", "169"]
 
     def write_film_file(self, name):
         records = [film_record(*f[:3], int(f[3]), int(f[4])) for f in self.FILMS[:2]]
@@ -632,12 +634,23 @@ class FileCommands(ProgramTest):
         self.wait_rows([["", "Драма", "", "", ""], [""] * 5], "the table after the boxes")
 
     def test_a_write_after_another_window_wrote_is_refused(self):
-        # Two copies of the program load one file; the other writes a film
-        # first. This window's record would land over that film: refused.
-        path, records = self.write_film_file("shared.dat")
-        self.type_into("Имя файла", "shared.dat")
+        # Two copies of the program have one film file open; the other
+        # writes a film first. This window's record would land over that
+        # film: refused. Each window loaded another file before, so that each
+        # holds a film of its own to write, and an overwrite would show.
+        self.write_film_file("films.dat")
+        other_record = film_record(*self.OTHER_FILM[:3], 1972, 169)
+        with open(os.path.join(self.folder, "others.dat"), "wb") as file:
+            file.write(other_record)
+        path = os.path.join(self.folder, "shared.dat")
+        open(path, "wb").close()
+
+        self.type_into("Имя файла", "films.dat")
         self.press("Открыть файл")
         self.wait_rows(self.FILMS, "this window's table after Открыть файл")
+        self.type_into("Имя файла", "shared.dat")
+        self.press("Открыть файл")
+        wait_for(lambda: holds_open(self.program, path), "shared.dat open in this window")
 
         other = SecondProgram(DESKTOP, self.program_file(), self.folder)
         self.addCleanup(other.stop)
@@ -645,27 +658,40 @@ class FileCommands(ProgramTest):
         mine = self.program, self.window
         self.program, self.window = other, other.window
         try:
+            self.type_into("Имя файла", "others.dat")
+            self.press("Открыть файл")
+            self.wait_rows([self.OTHER_FILM], "the other window's table after Открыть файл")
             self.type_into("Имя файла", "shared.dat")
             self.press("Открыть файл")
-            self.wait_rows(self.FILMS, "the other window's table after Открыть файл")
             self.press("Записать в файл")
             wait_until_equal(
                 lambda: os.path.getsize(path),
-                (len(records) + 1) * FILM_RECORD_SIZE,
+                FILM_RECORD_SIZE,
                 "the file's size after the other window wrote",
             )
             self.assertTrue(self.no_box_open(), "no failure in the other window")
         finally:
             self.program, self.window = mine
         with open(path, "rb") as file:
-            written_by_other = file.read()
-        self.assertEqual(written_by_other, b"".join(records) + records[-1])
+            self.assertEqual(file.read(), other_record, "the other window's film")
 
         self.press("Записать в файл")
         self.expect_failure_box("File changed by another program.")
         with open(path, "rb") as file:
-            self.assertEqual(file.read(), written_by_other, "the other window's film is kept")
+            self.assertEqual(file.read(), other_record, "the other window's film is kept")
         self.assertEqual(self.rows(), self.FILMS, "the table is not changed")
+
+
+def holds_open(program, path):
+    """Whether the program's process has the file open now."""
+    fds = f"/proc/{program.process.pid}/fd"
+    for fd in os.listdir(fds):
+        try:
+            if os.readlink(os.path.join(fds, fd)) == os.path.realpath(path):
+                return True
+        except OSError:
+            pass  # closed meanwhile
+    return False
 
 
 class RenamedProgram(ProgramTest):

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +33,9 @@
 #ifdef __linux__
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -40,22 +44,41 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using os::TSysCall;
-using os::TSysFault;
-using TState = TFilmFile::TState;
-
-// The system calls a command makes, in order.
-std::vector<TSysCall> CallsOf(const std::function<void()>& command) {
+// The system calls a command makes, in order, and how it failed, if it did.
+std::vector<TSysCall> CallsOf(const std::function<void()>& command, TFailure& failure) {
     std::vector<TSysCall> calls;
     os::SetFaultPlan([&](TSysCall call) {
         calls.push_back(call);
         return TSysFault::None;
     });
-    const TFailure failure = FailureOf(command);
+    failure = FailureOf(command);
     os::SetFaultPlan({});
+    return calls;
+}
+
+// The same for a command that must not fail.
+std::vector<TSysCall> CallsOf(const std::function<void()>& command) {
+    TFailure failure;
+    const std::vector<TSysCall> calls = CallsOf(command, failure);
     EXPECT_EQ(failure.code, 0) << failure.message;
     return calls;
+}
+
+long Count(const std::vector<TSysCall>& calls, TSysCall call) {
+    return std::count(calls.begin(), calls.end(), call);
+}
+
+// Makes the first call of a kind fail, and runs `meanwhile` just before,
+// as another program would act between two calls of this one.
+void FailFirst(TSysCall failing, TSysFault fault, std::function<void()> meanwhile) {
+    auto done = std::make_shared<bool>(false);
+    os::SetFaultPlan([=](TSysCall call) {
+        if (call != failing || *done)
+            return TSysFault::None;
+        *done = true; // the other program's own calls go through
+        meanwhile();
+        return fault;
+    });
 }
 
 // Whether `later` is made after the last `earlier` call.
@@ -71,7 +94,8 @@ using DurableWrite = FileCommandsTest;
 TEST_F(DurableWrite, TheRecordIsForcedToTheDiskBeforeTheFileIsClosed) {
     Open(named);
     const std::vector<TSysCall> calls = CallsOf([&] { Write(); });
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), TSysCall::Sync), 1);
+    EXPECT_EQ(Count(calls, TSysCall::Sync), 1);
+    EXPECT_EQ(Count(calls, TSysCall::SyncFolder), 0);
     EXPECT_TRUE(MadeAfter(calls, TSysCall::Sync, TSysCall::Write));
     EXPECT_TRUE(MadeAfter(calls, TSysCall::Close, TSysCall::Sync));
     EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE, kFilmE}));
@@ -94,8 +118,57 @@ TEST_P(SyncFailure, FailsTheWriteWithItsOwnCodeAndTakesTheRecordBack) {
     EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE, kFilmE}));
 }
 
+// EROFS and EINVAL too: a pipe or a terminal answers them for having
+// nothing to force, but a film file that answers them did not reach the disk.
 INSTANTIATE_TEST_SUITE_P(FilmFile, SyncFailure,
-                         testing::Values(TSysFault::DeviceError, TSysFault::DiskFull));
+                         testing::Values(TSysFault::DeviceError, TSysFault::DiskFull,
+                                         TSysFault::ReadOnlyDisk, TSysFault::InvalidArgument));
+
+// Between this window's write and its failed sync, another copy of the
+// program may add a film of its own and force it, or empty the file and
+// write one: taking this window's record back must not take that one away.
+TEST_F(DurableWrite, AFailedSyncTakesBackNoFilmAnotherWroteMeanwhile) {
+    const fs::path others = folder.Path() / "others.dat";
+    WriteBytes(others, BytesOf(kFilmA));
+    TFilmSessionState other;
+    TStringGrid otherGrid;
+    const struct {
+        const char* name;
+        bool aCreates; // this window made the file empty rather than loading it
+        std::function<void()> meanwhile;
+        TBytes want;
+    } cases[] = {
+        {"another adds a film",
+         false,
+         [&] {
+             OpenAndLoadFilmFile(other.Session(), otherGrid, named.u16string());
+             WriteFilmBufferAndClose(other.Session());
+         },
+         BytesOf({kFilmC, kFilmD, kFilmE, kFilmE, kFilmE})},
+        // As long as this window's record: the size alone cannot tell.
+        {"another empties it and writes a film of its own",
+         true,
+         [&] {
+             OpenAndLoadFilmFile(other.Session(), otherGrid, others.u16string());
+             CreateFilmFile(other.Session(), named.u16string());
+             WriteFilmBufferAndClose(other.Session());
+         },
+         BytesOf(kFilmA)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(named, BytesOf({kFilmC, kFilmD, kFilmE}));
+        if (c.aCreates)
+            Create(named);
+        else
+            Open(named);
+        FailFirst(TSysCall::Sync, TSysFault::DeviceError, c.meanwhile);
+        const TFailure failure = FailureOf([&] { Write(); });
+        os::SetFaultPlan({});
+        EXPECT_EQ(failure.code, ioDeviceFailure);
+        EXPECT_EQ(ReadBytes(named), c.want);
+    }
+}
 
 #ifndef _WIN32
 // Windows keeps folders in a journal of its own and gives no handle to force
@@ -103,28 +176,40 @@ INSTANTIATE_TEST_SUITE_P(FilmFile, SyncFailure,
 TEST_F(DurableWrite, ANewFileAndADeletedOneAreForcedInTheirFolder) {
     const fs::path fresh = folder.Path() / "fresh.dat";
     std::vector<TSysCall> calls = CallsOf([&] { Create(fresh); });
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), TSysCall::Sync), 1);
-    EXPECT_TRUE(MadeAfter(calls, TSysCall::Sync, TSysCall::Open)); // the folder's open
+    EXPECT_EQ(Count(calls, TSysCall::SyncFolder), 1);
+    EXPECT_EQ(Count(calls, TSysCall::Sync), 0); // the new file itself holds nothing yet
 
     calls = CallsOf([&] { Delete(named); });
-    EXPECT_TRUE(MadeAfter(calls, TSysCall::Sync, TSysCall::Remove));
+    EXPECT_EQ(Count(calls, TSysCall::SyncFolder), 1);
+    EXPECT_TRUE(MadeAfter(calls, TSysCall::SyncFolder, TSysCall::Remove));
 
     // Emptying a file changes no folder.
     calls = CallsOf([&] { Create(earlier); });
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), TSysCall::Sync), 0);
+    EXPECT_EQ(Count(calls, TSysCall::SyncFolder), 0);
 }
 
 TEST_F(DurableWrite, AFolderThatCannotBeForcedFailsTheCommand) {
     const fs::path fresh = folder.Path() / "fresh.dat";
     {
-        TInjectedFaults faults({{TSysCall::Sync, 1, TSysFault::DeviceError}});
+        TInjectedFaults faults({{TSysCall::SyncFolder, 1, TSysFault::DeviceError}});
         EXPECT_EQ(FailureOf([&] { Create(fresh); }).code, ioDeviceFailure);
     }
     EXPECT_EQ(filmFile.State(), TState::Closed);
     {
-        TInjectedFaults faults({{TSysCall::Sync, 1, TSysFault::DeviceError}});
+        TInjectedFaults faults({{TSysCall::SyncFolder, 1, TSysFault::DeviceError}});
         EXPECT_EQ(FailureOf([&] { Delete(named); }).code, ioDeviceFailure);
     }
+}
+
+// The folder is opened to be forced before the name is removed, so that a
+// failure to open it leaves the file where it was.
+TEST_F(DurableWrite, ADeleteWhoseFolderCannotBeOpenedDeletesNothing) {
+    {
+        TInjectedFaults faults({{TSysCall::Open, 1, TSysFault::TooManyFiles}});
+        EXPECT_EQ(FailureOf([&] { Delete(named); }).code, ioTooManyOpenFiles);
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
 }
 #endif
 
@@ -134,7 +219,12 @@ TEST_F(DurableWrite, AFolderThatCannotBeForcedFailsTheCommand) {
 class ChangedUnderTheWrite : public FileCommandsTest {
 public:
     void OtherOpens() { OpenAndLoadFilmFile(other.Session(), otherGrid, named.u16string()); }
-    void OtherWrites() { WriteFilmBufferAndClose(other.Session()); }
+    // B writes a film of its own, unlike anything A could write there: a
+    // record of A's written over it would show.
+    void OtherWrites() {
+        other.FilmBuffer = kFilmA;
+        WriteFilmBufferAndClose(other.Session());
+    }
     void OtherCreates() { CreateFilmFile(other.Session(), named.u16string()); }
     void OtherDeletes() { DeleteFilmFile(other.Session(), named.u16string()); }
 
@@ -235,31 +325,59 @@ INSTANTIATE_TEST_SUITE_P(FilmFile, ChangeByAnother, testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A write that failed still leaves the handle knowing the file's size, so
-// that the write made again is not taken for another program's change.
+// that the write made again is not taken for another program's change: here
+// part of a record that could not be taken back.
 TEST_F(ChangedUnderTheWrite, AFailedWriteOfItsOwnIsNoChangeByAnother) {
     Open(named);
     {
-        TInjectedFaults faults(
-            {{TSysCall::Write, 1, TSysFault::Short}, {TSysCall::Write, 2, TSysFault::DiskFull}});
+        TInjectedFaults faults({{TSysCall::Write, 1, TSysFault::Short},
+                                {TSysCall::Write, 2, TSysFault::DiskFull},
+                                {TSysCall::Truncate, 1, TSysFault::DeviceError}});
         EXPECT_EQ(FailureOf([&] { Write(); }).code, ioDiskFull);
+        EXPECT_TRUE(faults.AllFired());
     }
+    ASSERT_GT(ReadBytes(named).size(), 3 * FilmRecordSize);
     Write();
     EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE, kFilmE}));
 }
 
-#ifdef __linux__
-// ---- Real devices ----
+// The system's own failures are never shown as another program's change,
+// which would let go of a file nobody changed: Windows has a number of its
+// own for a file it no longer takes the handle for, the same as the one the
+// program shows for a change by another.
+TEST_F(ChangedUnderTheWrite, AFailureOfTheSystemIsNoChangeByAnother) {
+    for (const TSysCall call : {TSysCall::Status, TSysCall::Write, TSysCall::Sync}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        Open(named);
+        TFailure failure;
+        {
+            TInjectedFaults faults({{call, 1, TSysFault::StaleFile}});
+            failure = FailureOf([&] { Write(); });
+            EXPECT_TRUE(faults.AllFired());
+        }
+        EXPECT_EQ(failure.code, CodeOfFault(TSysFault::StaleFile));
+        EXPECT_EQ(failure.message, "I/O error " + std::to_string(failure.code));
+        EXPECT_EQ(filmFile.State(), TState::Open);
+        EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
+    }
+}
 
-// Runs `body` in a child process with mounts of its own (as root, in a mount
-// namespace of its own), so that what it mounts is seen by no other process
-// and goes when it ends. `body` answers what went wrong, "" when nothing
-// did. Answers the reason when the system does not allow it.
+#ifdef __linux__
+// ---- Real devices and real folders ----
+
+// What a child process found: why the test cannot run here ("" when it
+// can), and what went wrong ("" when nothing did).
 struct TChildResult {
     std::string skipped;
     std::string failure;
 };
 
-TChildResult WithPrivateMounts(const std::function<std::string()>& body) {
+// Runs `body` in a child process once `prepare` has made the child what the
+// test needs (mounts of its own, an ordinary user), so that none of it
+// reaches this process. Each answers what went wrong, "" when nothing did,
+// or "skip: " and the reason the system does not allow it.
+TChildResult InChild(const std::function<std::string()>& prepare,
+                     const std::function<std::string()>& body) {
     int ends[2];
     if (::pipe(ends) != 0)
         return {"", "no pipe"};
@@ -267,25 +385,19 @@ TChildResult WithPrivateMounts(const std::function<std::string()>& body) {
     if (child == 0) {
         ::close(ends[0]);
         std::string said;
-        int status = 0;
-        if (::unshare(CLONE_NEWNS) != 0) {
-            said = std::string("no mount namespace of its own: ") + std::strerror(errno);
-            status = 77;
-        } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            said = std::string("mounts cannot be made private: ") + std::strerror(errno);
-            status = 77;
-        } else {
-            try {
+        try {
+            said = prepare();
+            if (said.empty())
                 said = body();
-            } catch (const std::exception& e) {
-                said = e.what();
-            }
-            if (said.rfind("skip: ", 0) == 0) {
-                said.erase(0, 6);
-                status = 77;
-            } else if (!said.empty()) {
-                status = 1;
-            }
+        } catch (const std::exception& e) {
+            said = e.what();
+        }
+        int status = 0;
+        if (said.rfind("skip: ", 0) == 0) {
+            said.erase(0, 6);
+            status = 77;
+        } else if (!said.empty()) {
+            status = 1;
         }
         const ssize_t written = ::write(ends[1], said.data(), said.size());
         ::_exit(written < 0 ? 2 : status);
@@ -303,6 +415,43 @@ TChildResult WithPrivateMounts(const std::function<std::string()>& body) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {"", said.empty() ? "the child process failed" : said};
     return {"", ""};
+}
+
+bool WriteTo(const char* file, const std::string& text) {
+    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return ::close(fd) == 0 && written;
+}
+
+// Mounts that this process alone sees and that go when it ends: in a user
+// namespace of its own, which the system may give anybody, so that a
+// developer who is not root runs these tests too; or else in a mount
+// namespace, which only an administrator may make.
+std::string MakePrivateMounts() {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    std::string why;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        // Itself inside as outside, so that what it makes is its own.
+        if (!WriteTo("/proc/self/setgroups", "deny") ||
+            !WriteTo("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+            !WriteTo("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+            return std::string("skip: the user namespace takes no ids: ") + std::strerror(errno);
+    } else {
+        why = std::string("no user namespace of its own (") + std::strerror(errno) + ")";
+        if (::unshare(CLONE_NEWNS) != 0)
+            return "skip: " + why + " and no mount namespace of its own (" + std::strerror(errno) +
+                   ")";
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("skip: mounts cannot be made private: ") + std::strerror(errno);
+    return "";
+}
+
+TChildResult WithPrivateMounts(const std::function<std::string()>& body) {
+    return InChild(MakePrivateMounts, body);
 }
 
 std::string Mount(const char* source, const fs::path& target, const char* type, unsigned long flags,
@@ -374,6 +523,98 @@ TEST_F(RealDevice, AReadOnlyMountChangesNothing) {
         return wrong + Expect("the file", ReadBytes(films), BytesOf({kFilmA, kFilmB})) +
                Expect("the folder", fs::exists(shelf / "new.dat"), false) +
                Expect("the table", recordsLoaded, 0);
+    });
+    if (!result.skipped.empty())
+        GTEST_SKIP() << result.skipped;
+    EXPECT_EQ(result.failure, "");
+}
+
+// A drop folder: one its user may write into but not read, so that it
+// cannot be opened to be forced. What the user asks for there is done all
+// the same, and the user is told so.
+class DropFolder : public FileCommandsTest {
+protected:
+    void SetUp() override {
+        fs::create_directory(drop);
+        fs::create_directory(shelf);
+        // Root passes by a folder's permissions: the folders are given to
+        // an ordinary user, whom the child process then becomes.
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody)
+                GTEST_SKIP() << "no ordinary user to become";
+            owner = nobody->pw_uid;
+            group = nobody->pw_gid;
+            fs::permissions(folder.Path(), fs::perms::others_exec, fs::perm_options::add);
+            ASSERT_EQ(::chown(drop.c_str(), owner, group), 0);
+            ASSERT_EQ(::chown(shelf.c_str(), owner, group), 0);
+        }
+        fs::permissions(drop, fs::perms::owner_write | fs::perms::owner_exec); // -wx------
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(drop, fs::perms::owner_all, ignored); // to be cleared away
+    }
+
+    // The body, run by the folders' owner, answers what went wrong.
+    TChildResult AsTheOwner(const std::function<std::string()>& body) {
+        return InChild(
+            [&]() -> std::string {
+                if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||
+                                         ::setresgid(group, group, group) != 0 ||
+                                         ::setresuid(owner, owner, owner) != 0))
+                    return std::string("skip: cannot become an ordinary user: ") +
+                           std::strerror(errno);
+                const int fd = ::open(drop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::close(fd);
+                    return "skip: the drop folder can be read all the same";
+                }
+                return "";
+            },
+            body);
+    }
+
+    const fs::path drop = folder.Path() / "drop";
+    const fs::path shelf = folder.Path() / "shelf";
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+TEST_F(DropFolder, TakesANewFileAndGivesItUpAndSaysSo) {
+    const TChildResult result = AsTheOwner([&]() -> std::string {
+        const fs::path fresh = drop / "fresh.dat";
+        const TFailure created = FailureOf([&] { Create(fresh); });
+        std::string wrong = Expect("creating", created.message, std::string()) +
+                            Expect("the state", filmFile.State(), TState::Open) +
+                            Expect("the new file", fs::exists(fresh), true);
+        const TFailure written = FailureOf([&] { Write(); });
+        wrong += Expect("writing", written.message, std::string()) +
+                 Expect("the record", ReadBytes(fresh), BytesOf(kZeroFilm));
+        const TFailure deleted = FailureOf([&] { Delete(fresh); });
+        wrong += Expect("deleting", deleted.message, std::string()) +
+                 Expect("the deleted file", fs::exists(fresh), false);
+        return wrong + Expect("deleting again", FailureOf([&] { Delete(fresh); }).code,
+                              static_cast<int>(ioFileNotFound));
+    });
+    if (!result.skipped.empty())
+        GTEST_SKIP() << result.skipped;
+    EXPECT_EQ(result.failure, "");
+}
+
+// Through a link to nothing the file is made where the link leads, and it
+// is that folder that changes and is forced: here the link's own folder
+// could not be.
+TEST_F(DropFolder, ALinkToNothingIsMadeWhereItLeadsAndThatFolderIsForced) {
+    const TChildResult result = AsTheOwner([&]() -> std::string {
+        const fs::path link = drop / "link.dat";
+        fs::create_symlink(shelf / "target.dat", link);
+        TFailure failure;
+        const std::vector<TSysCall> calls = CallsOf([&] { Create(link); }, failure);
+        return Expect("creating", failure.message, std::string()) +
+               Expect("the folders forced", Count(calls, TSysCall::SyncFolder), 1L) +
+               Expect("the file made", fs::is_regular_file(shelf / "target.dat"), true) +
+               Expect("the link", fs::is_symlink(link), true);
     });
     if (!result.skipped.empty())
         GTEST_SKIP() << result.skipped;

@@ -130,9 +130,10 @@ int RunStep(const TFilmSession& session, TStringGrid& grid, const TTempFolder& f
     return ioOk;
 }
 
-constexpr TSysCall kCalls[] = {
-    TSysCall::Open, TSysCall::Status, TSysCall::Truncate, TSysCall::Read,   TSysCall::Write,
-    TSysCall::Seek, TSysCall::Close,  TSysCall::Remove,   TSysCall::Lookup, TSysCall::Sync};
+constexpr TSysCall kCalls[] = {TSysCall::Open,   TSysCall::Status, TSysCall::Truncate,
+                               TSysCall::Read,   TSysCall::Write,  TSysCall::Seek,
+                               TSysCall::Close,  TSysCall::Remove, TSysCall::Lookup,
+                               TSysCall::Sync,   TSysCall::SyncFolder};
 
 TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::TAt>& faults) {
     TRun run;
@@ -200,13 +201,19 @@ std::string FaultName(TSysFault fault) {
         return "AccessDenied";
     case TSysFault::TooManyFiles:
         return "TooManyFiles";
+    case TSysFault::ReadOnlyDisk:
+        return "ReadOnlyDisk";
+    case TSysFault::InvalidArgument:
+        return "InvalidArgument";
+    case TSysFault::StaleFile:
+        return "StaleFile";
     }
     return "?";
 }
 
 std::string CallName(TSysCall call) {
-    const char* const names[] = {"Open", "Status", "Truncate", "Read",   "Write",
-                                 "Seek", "Close",  "Remove",   "Lookup", "Sync"};
+    const char* const names[] = {"Open",  "Status", "Truncate", "Read", "Write",     "Seek",
+                                 "Close", "Remove", "Lookup",   "Sync", "SyncFolder"};
     return names[static_cast<int>(call)];
 }
 
@@ -219,69 +226,112 @@ void PrintTo(const TCell& cell, std::ostream* out) {
     *out << cell.sequence->name << " with " << FaultName(cell.fault);
 }
 
+// The sequence without any fault, which every run with one is held to.
+TRun CleanRun(const TSequence& sequence) {
+    TRun clean = RunSequence(sequence, {});
+    EXPECT_EQ(clean.otherFailure, "");
+    EXPECT_EQ(clean.codes, std::vector<int>(sequence.steps.size(), ioOk));
+    // Every sequence writes a record, which must reach the disk before the
+    // write counts: a sync that is never made cannot be seen to fail.
+    EXPECT_GE(clean.calls.at(TSysCall::Sync), 1);
+    return clean;
+}
+
+// The code of the first command that failed, ioOk when none did.
+int FirstFailure(const TRun& run) {
+    for (int code : run.codes)
+        if (code != ioOk)
+            return code;
+    return ioOk;
+}
+
+// What every run with a fault must show: the fault's own code if anything
+// failed, and after every step each file as it was at some point of the run
+// without the fault; no handle left behind, and the next command working.
+void ExpectTheFaultOrTheRightResult(const TRun& run, const TRun& clean, TSysFault fault) {
+    ASSERT_EQ(run.otherFailure, "");
+    EXPECT_TRUE(run.faultsFired);
+    EXPECT_EQ(run.leakedHandles, 0);
+    EXPECT_EQ(run.nextCommandCode, ioOk);
+    EXPECT_EQ(run.nextCommandBytes, FilmRecordSize);
+
+    if (fault == TSysFault::Interrupted || fault == TSysFault::Short) {
+        // Made again or finished by the layer: the user never knows.
+        EXPECT_EQ(run.codes, clean.codes);
+        EXPECT_EQ(run.snapshots, clean.snapshots);
+        EXPECT_EQ(run.rows, clean.rows);
+        return;
+    }
+    // The first command that fails shows the fault; the ones after it may
+    // fail for what that left (a write with no file open, say).
+    if (const int code = FirstFailure(run); code != ioOk) {
+        EXPECT_EQ(code, CodeOfFault(fault));
+    }
+    // Never a partial record, a record in the wrong place, or a file the
+    // commands never made.
+    for (std::size_t step = 0; step < run.snapshots.size(); ++step)
+        for (const char* leaf : kLeaves) {
+            bool seen = false;
+            for (std::size_t earlier = 0; earlier <= step; ++earlier)
+                seen = seen || run.snapshots[step].at(leaf) == clean.snapshots[earlier].at(leaf);
+            EXPECT_TRUE(seen) << leaf << " after step " << step;
+        }
+}
+
 class FaultAtEveryCall : public testing::TestWithParam<TCell> {};
 
 TEST_P(FaultAtEveryCall, ShowsTheRightResultOrTheFaultAndKeepsTheFilesWhole) {
     const TCell& cell = GetParam();
-    const TRun clean = RunSequence(*cell.sequence, {});
-    ASSERT_EQ(clean.otherFailure, "");
-    ASSERT_EQ(clean.codes, std::vector<int>(cell.sequence->steps.size(), ioOk));
-    // Every sequence writes a record, which must reach the disk before the
-    // write counts: a sync that is never made cannot be seen to fail.
-    ASSERT_GE(clean.calls.at(TSysCall::Sync), 1);
-
-    const bool harmless = cell.fault == TSysFault::Interrupted || cell.fault == TSysFault::Short;
+    const TRun clean = CleanRun(*cell.sequence);
+    ASSERT_FALSE(HasFailure());
     for (const auto& [call, calls] : clean.calls)
         for (int nth = 1; nth <= calls; ++nth) {
             SCOPED_TRACE("fault at " + CallName(call) + " call " + std::to_string(nth) + " of " +
                          std::to_string(calls));
-            const TRun run = RunSequence(*cell.sequence, {{call, nth, cell.fault}});
-            ASSERT_EQ(run.otherFailure, "");
-            EXPECT_TRUE(run.faultsFired);
-            EXPECT_EQ(run.leakedHandles, 0);
-            EXPECT_EQ(run.nextCommandCode, ioOk);
-            EXPECT_EQ(run.nextCommandBytes, FilmRecordSize);
-
-            if (harmless) {
-                // Made again or finished by the layer: the user never knows.
-                EXPECT_EQ(run.codes, clean.codes);
-                EXPECT_EQ(run.snapshots, clean.snapshots);
-                EXPECT_EQ(run.rows, clean.rows);
-                continue;
-            }
-            // The first command that fails shows the fault; the ones after it
-            // may fail for what that left (a write with no file open, say).
-            for (int code : run.codes)
-                if (code != ioOk) {
-                    EXPECT_EQ(code, CodeOfFault(cell.fault));
-                    break;
-                }
-            // After every step, each file holds what it held at some point
-            // of the run without the fault: never a partial record, a record
-            // in the wrong place, or a file the commands never made.
-            for (std::size_t step = 0; step < run.snapshots.size(); ++step)
-                for (const char* leaf : kLeaves) {
-                    bool seen = false;
-                    for (std::size_t earlier = 0; earlier <= step; ++earlier)
-                        seen = seen ||
-                               run.snapshots[step].at(leaf) == clean.snapshots[earlier].at(leaf);
-                    EXPECT_TRUE(seen) << leaf << " after step " << step;
-                }
+            ExpectTheFaultOrTheRightResult(RunSequence(*cell.sequence, {{call, nth, cell.fault}}),
+                                           clean, cell.fault);
         }
 }
 
-std::vector<TCell> AllCells() {
+// A file or a folder that could not be forced holds what the user was told
+// is there only until the next power cut, whatever word the system has for
+// the failure: the command that forced it fails.
+class FaultAtEverySync : public testing::TestWithParam<TCell> {};
+
+TEST_P(FaultAtEverySync, FailsTheCommand) {
+    const TCell& cell = GetParam();
+    const TRun clean = CleanRun(*cell.sequence);
+    ASSERT_FALSE(HasFailure());
+    for (TSysCall call : {TSysCall::Sync, TSysCall::SyncFolder})
+        for (int nth = 1; nth <= clean.calls.at(call); ++nth) {
+            SCOPED_TRACE("fault at " + CallName(call) + " call " + std::to_string(nth));
+            const TRun run = RunSequence(*cell.sequence, {{call, nth, cell.fault}});
+            EXPECT_EQ(FirstFailure(run), CodeOfFault(cell.fault));
+            ExpectTheFaultOrTheRightResult(run, clean, cell.fault);
+        }
+}
+
+template <std::size_t N> std::vector<TCell> AllCells(const TSysFault (&faults)[N]) {
     std::vector<TCell> cells;
     for (const TSequence& sequence : kSequences)
-        for (TSysFault fault : kFaults)
+        for (TSysFault fault : faults)
             cells.push_back({&sequence, fault});
     return cells;
 }
 
-INSTANTIATE_TEST_SUITE_P(FilmFile, FaultAtEveryCall, testing::ValuesIn(AllCells()),
-                         [](const auto& info) {
-                             return std::string(info.param.sequence->name) + "_" +
-                                    FaultName(info.param.fault);
-                         });
+std::string CellName(const testing::TestParamInfo<TCell>& info) {
+    return std::string(info.param.sequence->name) + "_" + FaultName(info.param.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilmFile, FaultAtEveryCall, testing::ValuesIn(AllCells(kFaults)),
+                         CellName);
+
+// What a file system answers for data it did not force when it has no worse
+// word for it: EROFS once a failing disk has stopped its journal, EINVAL for
+// a descriptor it cannot force.
+const TSysFault kUnforcedFaults[] = {TSysFault::ReadOnlyDisk, TSysFault::InvalidArgument};
+
+INSTANTIATE_TEST_SUITE_P(FilmFile, FaultAtEverySync, testing::ValuesIn(AllCells(kUnforcedFaults)),
+                         CellName);
 
 } // namespace

@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+// The names the command tests use throughout.
+namespace fs = std::filesystem;
+using TState = TFilmFile::TState;
+using os::TSysCall;
+using os::TSysFault;
+
 inline const std::vector<std::u16string> kStartHeader = {
     u"Название фильма", u"Жанр", u"Страна", u"Год выпуска", u"Продолжительность(мин.)"};
 inline const std::vector<std::u16string> kFileHeader = {u"Название фильма", u"жанр", u"Страна",

@@ -22,18 +22,16 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
 namespace {
-
-namespace fs = std::filesystem;
-using os::TSysCall;
-using os::TSysFault;
-using TState = TFilmFile::TState;
 
 // Opening asks what the name is (POSIX: of the name, then of the open file;
 // Windows: whether it is read-only) before the load asks for the size.
@@ -247,34 +245,81 @@ TEST_F(FileFaultsTest, ADeleteThatCannotTellWhatTheNameIsDeletesNothing) {
     EXPECT_TRUE(fs::exists(named));
 }
 
-#ifndef _WIN32
+// Opening a pipe or a device already acts on it (a reader waiting on a pipe
+// is woken, a server sees a client come, a serial port is opened), so such
+// a name is never opened, not even to be refused, and stays as it was.
 TEST_F(FileFaultsTest, APipeOrADeviceIsNoFilmFileToOpenEmptyOrDelete) {
+    struct TEntryCase {
+        fs::path name;
+        std::function<std::string()> changed; // what became of it, "" for nothing
+        bool ours;                            // made by the test: a delete may be pointed at it
+    };
+    std::vector<TEntryCase> entries;
+#ifdef _WIN32
+    // A pipe whose server would see a client come.
+    const std::wstring pipeName =
+        L"\\\\.\\pipe\\videoteka-test-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE pipe =
+        CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                         PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    OVERLAPPED waiting{};
+    const auto clientCame = [&]() -> std::string {
+        // Waiting for a client still, or one has come (and maybe gone).
+        if (ConnectNamedPipe(pipe, &waiting) || GetLastError() != ERROR_IO_PENDING)
+            return "a client came";
+        CancelIo(pipe);
+        return "";
+    };
+    entries.push_back({fs::path(pipeName), clientCame, true});
+    // The null device, by its name and as the last part of a name in a
+    // folder; the other device names only by their rule (DeviceNamesTest),
+    // so that nothing here ever opens a port, a volume or a drive.
+    for (const fs::path& device : {TRedirectedStream::NullDevice(), folder.Path() / "nul.dat"})
+        entries.push_back({device, [] { return std::string(); }, false});
+#else
     const fs::path fifo = folder.Path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-    std::vector<fs::path> entries = {fifo};
+    const auto typeIs = [](const fs::path& entry, fs::file_type type) {
+        return [=] { return fs::symlink_status(entry).type() == type ? "" : "its type changed"; };
+    };
+    entries.push_back({fifo, typeIs(fifo, fs::file_type::fifo), true});
     // A device node of the test's own, the same device as /dev/null, where
     // the system lets us make one.
     const fs::path device = folder.Path() / "device";
     if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-        entries.push_back(device);
+        entries.push_back({device, typeIs(device, fs::file_type::character), true});
+#endif
     OpenEarlier();
-    for (const fs::path& entry : entries) {
-        SCOPED_TRACE(entry.string());
-        const std::vector<std::function<void()>> commands = {
-            [&] { Open(entry); }, [&] { Create(entry); }, [&] { Delete(entry); }};
+    for (const TEntryCase& entry : entries) {
+        SCOPED_TRACE(entry.name.string());
+        std::vector<std::function<void()>> commands = {[&] { Open(entry.name); },
+                                                       [&] { Create(entry.name); }};
+        if (entry.ours)
+            commands.push_back([&] { Delete(entry.name); });
         for (const auto& command : commands) {
+            TInjectedFaults calls;
             const TFailure failure = FailureOf(command);
             EXPECT_EQ(failure.code, ioAccessDenied);
             EXPECT_EQ(failure.message, "File access denied");
+            EXPECT_EQ(calls.Calls(TSysCall::Open), 0);
+            EXPECT_EQ(calls.Calls(TSysCall::Remove), 0);
+#ifdef _WIN32
+            // Asking for its attributes would open it too.
+            EXPECT_EQ(calls.Calls(TSysCall::Status) + calls.Calls(TSysCall::Lookup), 0);
+#endif
         }
-        EXPECT_EQ(fs::symlink_status(entry).type(),
-                  entry == fifo ? fs::file_type::fifo : fs::file_type::character);
+        EXPECT_EQ(entry.changed(), "");
     }
+#ifdef _WIN32
+    CloseHandle(pipe);
+#endif
     // Nothing was loaded from them, and the file bound before is untouched.
     EXPECT_EQ(recordsLoaded, 2);
     EXPECT_EQ(ReadBytes(earlier), BytesOf({kFilmA, kFilmB}));
 }
 
+#ifndef _WIN32
 TEST_F(FileFaultsTest, WritingToAPipeWithNoReaderFailsInsteadOfEndingTheProcess) {
     os::StartUp();
     int ends[2];

@@ -425,15 +425,17 @@ TEST_F(FilmFileTest, AFullDiskIsCode101) {
 
 // A device, a pipe or a socket takes a record only to lose it, or, for a
 // disk device, to write it over what the disk holds: none is opened, let
-// alone emptied, and each is left as it was.
+// alone emptied, and each is left as it was. Opening one already acts on
+// it, so it is told before any open.
 TEST_F(FilmFileTest, OnlyARegularFileIsOpenedOrEmptied) {
     struct TEntryCase {
         fs::path path;
-        std::function<bool(const fs::path&)> stillThere;
+        std::function<bool(const fs::path&)> stillThere; // none for a device of the system's
     };
     std::vector<TEntryCase> entries;
 #ifdef _WIN32
-    entries.push_back({TRedirectedStream::NullDevice(), [](const fs::path&) { return true; }});
+    entries.push_back({TRedirectedStream::NullDevice(), nullptr});
+    entries.push_back({folder.Path() / "NUL.dat", nullptr});
 #else
     const auto isFifo = [](const fs::path& p) { return fs::is_fifo(p); };
     const fs::path fifo = folder.Path() / "fifo";
@@ -465,10 +467,14 @@ TEST_F(FilmFileTest, OnlyARegularFileIsOpenedOrEmptied) {
         SCOPED_TRACE(entry.path.string());
         for (const TOp op : {TOp::OpenExisting, TOp::CreateEmpty}) {
             file.BindName(entry.path.u16string());
+            TInjectedFaults calls;
             RunOp(file, op);
+            EXPECT_EQ(calls.Calls(os::TSysCall::Open), 0);
             EXPECT_EQ(file.TakeIoResult(), ioAccessDenied);
             EXPECT_EQ(file.State(), TState::Closed);
-            EXPECT_TRUE(entry.stillThere(entry.path));
+            if (entry.stillThere) {
+                EXPECT_TRUE(entry.stillThere(entry.path));
+            }
         }
     }
 #ifndef _WIN32

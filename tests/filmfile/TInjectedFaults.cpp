@@ -41,6 +41,19 @@ int CodeOfFault(os::TSysFault fault) {
         return ioAccessDenied;
     case os::TSysFault::TooManyFiles:
         return ioTooManyOpenFiles;
+    case os::TSysFault::InvalidArgument:
+        return ioInvalidParameter;
+#ifdef _WIN32
+    case os::TSysFault::ReadOnlyDisk:
+        return 19; // ERROR_WRITE_PROTECT, the system's own number
+    case os::TSysFault::StaleFile:
+        return ioGeneralFailure; // never read as the program's own ioFileChanged
+#else
+    case os::TSysFault::ReadOnlyDisk:
+        return ioAccessDenied;
+    case os::TSysFault::StaleFile:
+        return ioNetworkFailure;
+#endif
     }
     return ioOk;
 }
