@@ -35,11 +35,14 @@ test_packages=(
 # the installer, and the window is checked on Xvfb with xdotool, xwininfo
 # and ImageMagick, by Debian's python3. fonts-wine gives wine its Tahoma, and
 # make runs the program's own build (cmake only recommends it). lnkinfo
-# (liblnk-utils) reads the installed Start menu shortcut as Windows would.
+# (liblnk-utils) reads the installed Start menu shortcut as Windows would,
+# and locales has the Russian locale's sources, from which the installer
+# test makes the Russian locale of its own that wine needs for Cyrillic
+# file names.
 windows_packages=(
   cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils python3 fonts-wine
   g++-mingw-w64-x86-64-posix wine wine64 nsis libgtest-dev googletest
-  xvfb xauth xdotool imagemagick x11-utils liblnk-utils
+  xvfb xauth xdotool imagemagick x11-utils liblnk-utils locales
 )
 
 install_missing() {

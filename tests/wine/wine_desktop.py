@@ -58,6 +58,20 @@ def set_up_prefix(env):
     subprocess.run([os.path.join(HERE, "set-up-prefix.sh")], env=env, check=True, timeout=SET_UP_TIMEOUT)
 
 
+def russian_locale(folder):
+    """The variables that give wine a Russian user's locale, made into folder.
+
+    wine takes the ANSI code page from the locale's name (1251 for ru_RU)
+    and the character set of Linux file names from the locale itself: where
+    the system has not generated ru_RU.UTF-8, every Cyrillic file name fails.
+    So the locale is made here from Debian's own definition (the locales
+    package), for this run alone.
+    """
+    subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(folder, "ru_RU.UTF-8")],
+                   check=True, capture_output=True, timeout=SET_UP_TIMEOUT)
+    return {"LOCPATH": folder, "LC_ALL": "ru_RU.UTF-8"}
+
+
 @contextlib.contextmanager
 def wine_on_private_display(work, keep_qt_settings=False):
     """A private X server and a wine prefix in work, set up; yields the
@@ -94,16 +108,20 @@ def wine_on_private_display(work, keep_qt_settings=False):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-
+def end_cleanly_when_stopped():
+    """A run stopped from outside (CTest's time limit) still leaves the
+    blocks it is in, so that their servers end and their folders go."""
     def stopped(signum, frame):
         raise SystemExit(128 + signum)
 
-    # A stopped run still ends the server and removes the prefix.
     signal.signal(signal.SIGTERM, stopped)
     signal.signal(signal.SIGHUP, stopped)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    end_cleanly_when_stopped()
     work = tempfile.mkdtemp(prefix="wine-desktop-")
     with wine_on_private_display(work, keep_qt_settings=True) as (_, env):
         status = subprocess.run(sys.argv[1:], env=env).returncode
