@@ -11,11 +11,13 @@ The program is driven from outside with xdotool on the X windows wine makes:
 wine maps every top-level window to an X window with the window's title, and
 passes X's mouse and keyboard on as Windows input. Qt's controls inside the
 window are no windows of their own, and Qt's accessibility under wine speaks
-only Windows' UI Automation, which no tool here reads; so where a control
-is, what it shows and in which font comes from window_probe.exe, the same
-window built the same way, which writes that down. The probe runs on the
-windows platform like the program, and both are started from a copy of the
-deployed folder, so they load exactly the DLLs and plugins that ship.
+only Windows' UI Automation, of which wine 8.0 answers no more than each
+top-level window's own name and role (tests/app/UiAutomationTest.cpp); so
+where a control is, what it shows and in which font comes from
+window_probe.exe, the same window built the same way, which writes that
+down. The probe runs on the windows platform like the program, and both are
+started from a copy of the deployed folder, so they load exactly the DLLs
+and plugins that ship.
 """
 
 import argparse
@@ -35,7 +37,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.p
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from film_records import film_record  # noqa: E402
-from wine_desktop import wine_on_private_display  # noqa: E402
+from wine_desktop import end_cleanly_when_stopped, wine_on_private_display  # noqa: E402
 
 ARGS = None
 # The private X server's DISPLAY and XAUTHORITY, and wine's environment.
@@ -368,6 +370,7 @@ def main():
     ARGS, rest = parser.parse_known_args()
     os.makedirs(ARGS.artifacts, exist_ok=True)
     ARGS.work = tempfile.mkdtemp(prefix="windows-window-")
+    end_cleanly_when_stopped()
     with wine_on_private_display(ARGS.work) as (DISPLAY, WINE_ENV):
         program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
     sys.exit(0 if program.result.wasSuccessful() else 1)
