@@ -129,12 +129,15 @@ protected:
         }
         VARIANT value;
         VariantInit(&value);
-        if (const HRESULT result = uia_.GetPropertyValue(node, UIA_NamePropertyId, &value); FAILED(result))
+        if (const HRESULT result = uia_.GetPropertyValue(node, UIA_NamePropertyId, &value);
+            FAILED(result))
             element.failure = "UiaGetPropertyValue, name: " + std::to_string(result);
         else if (value.vt == VT_BSTR && value.bstrVal != nullptr)
-            element.name = QString::fromWCharArray(value.bstrVal, static_cast<qsizetype>(SysStringLen(value.bstrVal)));
+            element.name = QString::fromWCharArray(
+                value.bstrVal, static_cast<qsizetype>(SysStringLen(value.bstrVal)));
         VariantClear(&value);
-        if (const HRESULT result = uia_.GetPropertyValue(node, UIA_ControlTypePropertyId, &value); FAILED(result))
+        if (const HRESULT result = uia_.GetPropertyValue(node, UIA_ControlTypePropertyId, &value);
+            FAILED(result))
             element.failure = "UiaGetPropertyValue, control type: " + std::to_string(result);
         else if (value.vt == VT_I4)
             element.controlType = value.lVal;

@@ -125,8 +125,9 @@ TCopyright CopyrightOfLicense() {
         if (line.rfind("Copyright (c) ", 0) != 0)
             continue;
         std::wstring wide(line.size(), L'\0');
-        wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-            CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(), static_cast<int>(wide.size()))));
+        wide.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(),
+                                static_cast<int>(wide.size()))));
         const std::size_t year = wide.find_first_of(L"0123456789");
         const std::size_t holder = wide.find(L' ', year);
         return {wide, holder == std::wstring::npos ? std::wstring() : wide.substr(holder + 1)};

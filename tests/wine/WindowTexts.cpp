@@ -28,11 +28,11 @@ namespace {
 std::string Utf8(const std::wstring& text) {
     if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
     return bytes;
 }
 
@@ -65,7 +65,8 @@ BOOL CALLBACK CollectTitled(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<TSearch*>(data);
     wchar_t title[512] = {};
     GetWindowTextW(window, title, 512);
-    if (IsWindowVisible(window) && std::wstring_view(title).find(search->title) != std::wstring_view::npos)
+    if (IsWindowVisible(window) &&
+        std::wstring_view(title).find(search->title) != std::wstring_view::npos)
         search->found.push_back(window);
     return TRUE;
 }
