@@ -113,11 +113,10 @@ set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/app/desktop/videoteka.ico")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "videoteka.exe")
 set(CPACK_NSIS_MODIFY_PATH OFF)
 # The Start menu entry starts the program in the user's own folder, where a
-# film file's bare name is then made and looked for: the program's folder is
-# not the user's, and an ordinary user may not write there. The shortcut
-# keeps the variable, so each user who starts it gets their own folder. The
-# shortcut takes its start folder from $OUTDIR, which is set back for the
-# rest of the installation.
+# bare film file name is then made and looked for: an ordinary user may not
+# write into the program's folder. The shortcut keeps the variable, so each
+# user gets their own folder; CreateShortCut takes the start folder from
+# $OUTDIR, which is set back afterwards.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
   StrCpy $OUTDIR "%USERPROFILE%"
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Видеотека.lnk" "$INSTDIR\videoteka.exe"
