@@ -34,11 +34,15 @@ test_packages=(
 # host tools and ninja; mingw-w64 compiles, wine runs the tests, nsis makes
 # the installer, and the window is checked on Xvfb with xdotool, xwininfo
 # and ImageMagick, by Debian's python3. fonts-wine gives wine its Tahoma, and
-# make runs the program's own build (cmake only recommends it).
+# make runs the program's own build (cmake only recommends it). lnkinfo
+# (liblnk-utils) reads the installed Start menu shortcut as Windows would,
+# and locales has the Russian locale's sources, from which the installer
+# test makes the Russian locale of its own that wine needs for Cyrillic
+# file names.
 windows_packages=(
   cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils python3 fonts-wine
   g++-mingw-w64-x86-64-posix wine wine64 nsis libgtest-dev googletest
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils liblnk-utils locales
 )
 
 install_missing() {
@@ -71,24 +75,27 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git log -1 --format=%ct 2>/dev/nul
   export SOURCE_DATE_EPOCH=$epoch
 fi
 
-# The core and its tests cross-built for Windows and run under wine, in a wine
-# prefix of their own inside the build folder (the one the mingw test preset
-# names, so that ctest --preset mingw by hand finds the same).
+# A wine prefix of the build's own for the tests that ctest runs under wine
+# (the one each preset names, so that ctest --preset by hand finds the same),
+# set up as tests/wine/set-up-prefix.sh sets every prefix up. One server
+# serves the whole run; otherwise every test waits for the server of the one
+# before to time out. One left running by an interrupted run refuses a second
+# and serves just as well.
+wine_prefix() {
+  export WINEPREFIX="$PWD/build/$1/wineprefix" WINEDEBUG=-all
+  # wine's menu builder would copy Start menu entries into the home folder.
+  export WINEDLLOVERRIDES=winemenubuilder.exe=d
+  mkdir -p "$WINEPREFIX"
+  wineserver -p 2>/dev/null || true
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  tests/wine/set-up-prefix.sh
+}
+
+# The core and its tests cross-built for Windows and run under wine.
 windows_tests() {
   cmake --preset mingw
   cmake --build --preset mingw -j "$jobs"
-  export WINEPREFIX="$PWD/build/mingw/wineprefix" WINEDEBUG=-all
-  mkdir -p "$WINEPREFIX"
-  # One server for the whole run; otherwise every test waits for the server
-  # of the one before to time out. One left running by an interrupted run
-  # refuses a second and serves just as well.
-  wineserver -p 2>/dev/null || true
-  trap 'wineserver -k 2>/dev/null || true' EXIT
-  # The first start of a prefix sets it up, which takes several seconds, and
-  # starts wine's background services, which live as long as the server and
-  # would hold a test's output pipe open until ctest gives up on it. Both
-  # happen here, once, with nobody listening.
-  wine wineboot -i >/dev/null 2>&1 || { echo "wine could not set up $WINEPREFIX" >&2; exit 1; }
+  wine_prefix mingw
   ctest --preset mingw -j "$jobs"
 }
 
@@ -106,14 +113,7 @@ windows_program() {
   fi
   cmake --preset windows "${linux_program[@]}"
   cmake --build --preset windows -j "$jobs"
-  # wine's menu builder would copy Start menu entries into the home folder.
-  export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
-  mkdir -p "$WINEPREFIX"
-  wineserver -p 2>/dev/null || true
-  trap 'wineserver -k 2>/dev/null || true' EXIT
-  wine wineboot -i >/dev/null 2>&1 || { echo "wine could not set up $WINEPREFIX" >&2; exit 1; }
-  # The window's font where every Windows has it.
-  tests/wine/give-prefix-tahoma.sh
+  wine_prefix windows
   ctest --preset windows -j "$jobs"
   rm -f build/package/videoteka-*-win64.*
   cpack --preset windows

@@ -74,7 +74,7 @@ function(videoteka_read_changelog file)
       set(items 0)
       if(NOT version STREQUAL "")
         # The trailer's address stays empty: the project has none of its own.
-        string(APPEND debian "\n -- Videoteka developers <>  ${version_date}\n\n")
+        string(APPEND debian "\n -- ${VIDEOTEKA_PUBLISHER} <>  ${version_date}\n\n")
         string(APPEND appstream "        </ul>\n      </description>\n    </release>\n")
       endif()
       if(line STREQUAL "## END")

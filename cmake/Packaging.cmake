@@ -2,8 +2,8 @@
 # `cmake --install`: `cpack --preset deb` after building the release preset,
 # or `./build.sh package`, which also installs it.
 set(CPACK_PACKAGE_NAME videoteka)
-set(CPACK_PACKAGE_VENDOR "Videoteka developers")
-set(CPACK_PACKAGE_CONTACT "Videoteka developers")
+set(CPACK_PACKAGE_VENDOR "${VIDEOTEKA_PUBLISHER}")
+set(CPACK_PACKAGE_CONTACT "${VIDEOTEKA_PUBLISHER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "film catalogue: a table of films and film files")
 set(CPACK_PACKAGE_DESCRIPTION
     "Видеотека keeps a catalogue of films in one window: a table filled from entry\n"

@@ -90,18 +90,20 @@ install(FILES ${VIDEOTEKA_WINDOWS_QT}/licenses/LGPL-3.0-only.txt ${VIDEOTEKA_WIN
         DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses/Qt)
 install(FILES ${VIDEOTEKA_WINDOWS_QT}/licenses/debian-copyright.txt
         DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses/Qt RENAME copyright.txt)
+# The program's own licence, under a name Windows opens with a double click.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME LICENSE.txt)
 
 # The installer and the zip: CPack with NSIS, both named
 # videoteka-<version>-win64.
 set(CPACK_PACKAGE_NAME videoteka)
-set(CPACK_PACKAGE_VENDOR "Videoteka")
+set(CPACK_PACKAGE_VENDOR "${VIDEOTEKA_PUBLISHER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Видеотека: каталог фильмов")
 set(VIDEOTEKA_WINDOWS_PACKAGE_NAME "videoteka-${PROJECT_VERSION}-win64")
 set(CPACK_PACKAGE_FILE_NAME "${VIDEOTEKA_WINDOWS_PACKAGE_NAME}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Видеотека")
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Videoteka")
-set(CPACK_PACKAGE_EXECUTABLES "videoteka;Видеотека")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# The installer's licence page.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
@@ -113,12 +115,29 @@ set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/app/desktop/videoteka.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/app/desktop/videoteka.ico")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "videoteka.exe")
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# The Start menu entry starts the program in the user's own folder, where a
+# bare film file name is then made and looked for: an ordinary user may not
+# write into the program's folder. The shortcut keeps the variable, so each
+# user gets their own folder; CreateShortCut takes the start folder from
+# $OUTDIR, which is set back afterwards.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
+  StrCpy $OUTDIR "%USERPROFILE%"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Видеотека.lnk" "$INSTDIR\videoteka.exe"
+  SetOutPath "$INSTDIR"
+]])
+set(CPACK_NSIS_DELETE_ICONS_EXTRA [[
+  Delete "$SMPROGRAMS\$MUI_TEMP\Видеотека.lnk"
+]])
+# A newer version installed over an older one first runs the older one's
+# own uninstaller, which removes exactly the files that version shipped;
+# the user's film files never lie among them.
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit installer that writes into the 64-bit Program Files and registry
 # (makensis makes a 32-bit one otherwise), reading its script as UTF-8.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The template removes its own key but leaves the vendor's key above it,
 # which holds nothing else.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX \"Software\\Videoteka\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 set(CPACK_VERBATIM_VARIABLES ON)
 
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Start-up of the Windows program under wine, beside a Qt window with the
-same 19 controls built and deployed the same way (same_controls_window.exe),
-in the same run on the same private X server and wine prefix.
+"""Start-up of the Windows program under wine, beside a Qt window built from
+the same window description and deployed the same way
+(same_controls_window.exe), in the same run on the same private X server and
+wine prefix, set up as the window tests set theirs up.
 
     bench/windows/wine_startup.py --build build/windows [--runs 10]
 
@@ -16,11 +17,16 @@ fills wine's and the system's caches.
 import argparse
 import os
 import shutil
-import signal
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "tests", "wine"))
+
+from wine_desktop import wine_on_private_display  # noqa: E402
 
 
 def main():
@@ -31,43 +37,31 @@ def main():
     build = os.path.abspath(args.build)
 
     work = tempfile.mkdtemp(prefix="wine-startup-")
-    folder = os.path.join(work, "program")
-    subprocess.run(["cmake", "--install", build, "--prefix", folder, "--strip"], check=True,
-                   stdout=subprocess.DEVNULL)
-    shutil.copy(os.path.join(build, "bench", "windows", "same_controls_window.exe"), folder)
-    os.makedirs(os.path.join(folder, "generic"))
-    shutil.copy(os.path.join(build, "bench", "windows", "quitwhenidle.dll"), os.path.join(folder, "generic"))
-
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-    display = ":" + xvfb.stdout.readline().decode().strip()
-    env = dict(os.environ, DISPLAY=display, WINEPREFIX=os.path.join(work, "wineprefix"), WINEDEBUG="-all",
-               WINEDLLOVERRIDES="winemenubuilder.exe=d", LC_ALL="ru_RU.UTF-8", WINEQT_QPA_GENERIC_PLUGINS="quitwhenidle")
     try:
-        subprocess.run(["wineserver", "-p30"], env=env, check=False)
-        subprocess.run(["wine", "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True)
-        # Tahoma where every Windows has it.
-        subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "wine",
-                                     "give-prefix-tahoma.sh")], env=env, check=True)
-        times = {"videoteka.exe": [], "same_controls_window.exe": []}
-        for run in range(args.runs + 1):
+        folder = os.path.join(work, "program")
+        subprocess.run(["cmake", "--install", build, "--prefix", folder, "--strip"], check=True,
+                       stdout=subprocess.DEVNULL)
+        shutil.copy(os.path.join(build, "bench", "windows", "same_controls_window.exe"), folder)
+        os.makedirs(os.path.join(folder, "generic"))
+        shutil.copy(os.path.join(build, "bench", "windows", "quitwhenidle.dll"), os.path.join(folder, "generic"))
+
+        with wine_on_private_display(os.path.join(work, "desktop")) as (_, wine_env):
+            env = dict(wine_env, LC_ALL="ru_RU.UTF-8", WINEQT_QPA_GENERIC_PLUGINS="quitwhenidle")
+            times = {"videoteka.exe": [], "same_controls_window.exe": []}
+            for run in range(args.runs + 1):
+                for exe, seconds in times.items():
+                    start = time.monotonic()
+                    subprocess.run(["wine", os.path.join(folder, exe)], env=env, cwd=folder, check=True,
+                                   timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    if run > 0:
+                        seconds.append(time.monotonic() - start)
+            program, floor = times["videoteka.exe"], times["same_controls_window.exe"]
             for exe, seconds in times.items():
-                start = time.monotonic()
-                subprocess.run(["wine", os.path.join(folder, exe)], env=env, cwd=folder, check=True,
-                               timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                if run > 0:
-                    seconds.append(time.monotonic() - start)
-        program, floor = times["videoteka.exe"], times["same_controls_window.exe"]
-        for exe, seconds in times.items():
-            print("%-26s mean %6.1f ms  best %6.1f ms  (%d runs)" % (
-                exe, 1000 * statistics.mean(seconds), 1000 * min(seconds), len(seconds)))
-        print("start-up under wine: program / same-controls window = %.2f (mean), %.2f (best); target 1.2" % (
-            statistics.mean(program) / statistics.mean(floor), min(program) / min(floor)))
+                print("%-26s mean %6.1f ms  best %6.1f ms  (%d runs)" % (
+                    exe, 1000 * statistics.mean(seconds), 1000 * min(seconds), len(seconds)))
+            print("start-up under wine: program / same-controls window = %.2f (mean), %.2f (best); target 1.2" % (
+                statistics.mean(program) / statistics.mean(floor), min(program) / min(floor)))
     finally:
-        subprocess.run(["wineserver", "-k"], env=env, check=False)
-        os.killpg(xvfb.pid, signal.SIGTERM)
-        xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
 
 

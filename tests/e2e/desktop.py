@@ -9,7 +9,6 @@ also when a test fails or the run is killed.
 
 import ctypes
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -21,6 +20,8 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+from private_display import read_line, start_x_server  # noqa: E402
 
 # How long the slowest thing the suite waits for may take on a loaded
 # two-core machine; the happy path takes a small fraction of it.
@@ -86,35 +87,6 @@ def wait_until_equal(probe, expected, what, timeout=DEFAULT_TIMEOUT):
         f"  (still different after {timeout:.0f} s)",
         timeout,
     )
-
-
-def _write_xauthority(path, cookie):
-    # One entry of the "any display, any host" family, so that the display
-    # number need not be known before the server has chosen it.
-    def field(data):
-        return len(data).to_bytes(2, "big") + data
-
-    entry = (0xFFFF).to_bytes(2, "big") + field(b"") + field(b"")
-    entry += field(b"MIT-MAGIC-COOKIE-1") + field(cookie)
-    with open(path, "wb") as file:
-        file.write(entry)
-    os.chmod(path, 0o600)
-
-
-def _read_line(fd, what, timeout=DEFAULT_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    data = b""
-    while b"\n" not in data:
-        left = deadline - time.monotonic()
-        if left <= 0:
-            raise RuntimeError(f"{what}: nothing within {timeout:.0f} s")
-        ready, _, _ = select.select([fd], [], [], left)
-        if ready:
-            chunk = os.read(fd, 256)
-            if not chunk:
-                raise RuntimeError(f"{what}: the stream closed after {data!r}")
-            data += chunk
-    return data.split(b"\n", 1)[0].decode()
 
 
 def _tail(path):
@@ -199,40 +171,16 @@ class Desktop:
         return _tail(self._log_path(name))
 
     def _start_x_server(self):
-        xauthority = os.path.join(self.folder, "Xauthority")
-        _write_xauthority(xauthority, os.urandom(16))
-        read_end, write_end = os.pipe()
         try:
-            # -displayfd lets the server pick a free display number itself,
-            # so parallel runs never race for one.
-            self._spawn_helper(
-                "Xvfb",
-                [
-                    _require("Xvfb"),
-                    "-displayfd",
-                    str(write_end),
-                    "-screen",
-                    "0",
-                    f"{self.SCREEN[0]}x{self.SCREEN[1]}x24",
-                    "-nolisten",
-                    "tcp",
-                    "-auth",
-                    xauthority,
-                    "-noreset",
-                ],
-                pass_fds=(write_end,),
+            _, variables = start_x_server(
+                self.folder,
+                lambda argv, pass_fds: self._spawn_helper("Xvfb", argv, pass_fds=pass_fds),
+                self.SCREEN,
+                DEFAULT_TIMEOUT,
             )
-            os.close(write_end)
-            write_end = -1
-            number = _read_line(read_end, "Xvfb telling its display number")
         except RuntimeError as error:
             raise RuntimeError(f"{error}\nXvfb said:\n{self.log_of('Xvfb')}") from None
-        finally:
-            os.close(read_end)
-            if write_end >= 0:
-                os.close(write_end)
-        self.env["DISPLAY"] = f":{number}"
-        self.env["XAUTHORITY"] = xauthority
+        self.env.update(variables)
 
     def _start_session_bus(self):
         runtime = os.path.join(self.folder, "runtime")
@@ -244,7 +192,9 @@ class Desktop:
             stdout=subprocess.PIPE,
         )
         try:
-            address = _read_line(daemon.stdout.fileno(), "dbus-daemon telling its address")
+            address = read_line(
+                daemon.stdout.fileno(), "dbus-daemon telling its address", DEFAULT_TIMEOUT
+            )
         except RuntimeError as error:
             raise RuntimeError(
                 f"{error}\ndbus-daemon said:\n{self.log_of('dbus-daemon')}"

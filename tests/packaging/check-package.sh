@@ -43,6 +43,10 @@ arch=$(dpkg --print-architecture)
 for name in Version Maintainer Section Description; do
   [ -n "$(field "$name")" ] || fail "no $name field"
 done
+# The maintainer is the licence's copyright holder, the publisher the
+# Windows installer names too.
+holder=$(sed -n 's/^Copyright (c) [0-9]* //p' "$license" | head -n 1)
+[ "$(field Maintainer)" = "$holder" ] || fail "Maintainer is '$(field Maintainer)', not the licence's '$holder'"
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ *//; s/[ (].*//' | sort | xargs)
 [ "$depends" = "$expected_depends" ] ||
   fail "Depends names '$depends', expected '$expected_depends' (all of: $(field Depends))"

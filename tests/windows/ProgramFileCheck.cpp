@@ -1,6 +1,7 @@
 // The built program file as Windows reads it before running a line of it:
 // started without a console, with its manifest, icon and version resource.
-// The program file's path comes as the runner's first argument.
+//
+//   program_file_check <LICENSE> <program file>
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -20,6 +21,11 @@
 namespace {
 
 std::wstring& ProgramFile() {
+    static std::wstring path;
+    return path;
+}
+
+std::wstring& LicenseFile() {
     static std::wstring path;
     return path;
 }
@@ -106,12 +112,34 @@ TEST_F(ProgramVersion, NamesTheProductInRussianWithTheProjectVersion) {
     EXPECT_EQ(numbers->dwFileType, static_cast<DWORD>(VFT_APP));
 }
 
-TEST_F(ProgramVersion, InventsNoCompany) {
-    bool found = true;
-    Value(L"CompanyName", &found);
-    EXPECT_FALSE(found);
-    Value(L"LegalCopyright", &found);
-    EXPECT_FALSE(found);
+// The licence's "Copyright (c) YEAR HOLDER" line, and its holder.
+struct TCopyright {
+    std::wstring line;
+    std::wstring holder;
+};
+
+TCopyright CopyrightOfLicense() {
+    std::ifstream in(LicenseFile().c_str());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("Copyright (c) ", 0) != 0)
+            continue;
+        std::wstring wide(line.size(), L'\0');
+        wide.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), wide.data(),
+                                static_cast<int>(wide.size()))));
+        const std::size_t year = wide.find_first_of(L"0123456789");
+        const std::size_t holder = wide.find(L' ', year);
+        return {wide, holder == std::wstring::npos ? std::wstring() : wide.substr(holder + 1)};
+    }
+    return {};
+}
+
+TEST_F(ProgramVersion, CarriesTheLicencesCopyrightAndItsHolderAsTheCompany) {
+    const TCopyright copyright = CopyrightOfLicense();
+    ASSERT_FALSE(copyright.holder.empty()) << "no copyright line in the licence";
+    EXPECT_EQ(Value(L"LegalCopyright"), copyright.line);
+    EXPECT_EQ(Value(L"CompanyName"), copyright.holder);
 }
 
 } // namespace
@@ -120,10 +148,11 @@ int main(int argc, char* argv[]) {
     testing::InitGoogleTest(&argc, argv);
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments == nullptr || count < 2) {
-        std::fprintf(stderr, "usage: program_file_check <program file>\n");
+    if (arguments == nullptr || count < 3) {
+        std::fprintf(stderr, "usage: program_file_check <LICENSE> <program file>\n");
         return 2;
     }
+    LicenseFile() = arguments[count - 2];
     ProgramFile() = arguments[count - 1];
     LocalFree(arguments);
     return RUN_ALL_TESTS();

@@ -1,144 +1,355 @@
 #!/usr/bin/python3
-"""The Windows installer, used as an administrator would use it for a silent
-roll-out, in a fresh wine prefix on a private X server:
+"""The Windows installer as its users meet it, under wine, each test in a
+fresh prefix on a private X server, as a Russian user (ANSI code page 1251):
 
-    test_installer.py --installer videoteka-<version>-win64.exe [unittest options]
+    test_installer.py --installer videoteka-<version>-win64.exe --version <version>
+                      --zip videoteka-<version>-win64.zip
+                      --older-installer videoteka-<older>-win64.exe --older-version <older>
+                      --license LICENSE --ui app/Unit1.ui --window-texts window_texts.exe
+                      --artifacts FOLDER [unittest options]
 
-It installs silently into Program Files with its Start menu entry and its
-entry in the list of installed programs; the installed program starts and
-shows its window; the silent uninstall leaves no file and no registry key of
-the program's behind.
+- Its licence page shows the program's own licence.
+- It installs silently into Program Files exactly the zip's files, with an
+  entry in the list of installed programs naming the version and the
+  publisher, and a Start menu entry that starts the program in the user's
+  own folder: a bare film file name typed there is made in that folder. The
+  silent uninstall leaves no file and no registry key of the program's, and
+  the user's film file where it was.
+- Installed over an older version, it leaves one program: one entry with
+  the new version, the new files and none that only the older one shipped,
+  and the user's film files as they were.
 """
 
 import argparse
+import contextlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+import zipfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import test_windows_window as window  # noqa: E402
+from wine_desktop import end_cleanly_when_stopped, russian_locale, wine_on_private_display  # noqa: E402
 
 ARGS = None
-ENV = None
 
 PRODUCT = "Видеотека"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Videoteka"
-
-
-def drive_c(*parts):
-    return os.path.join(ENV["WINEPREFIX"], "drive_c", *parts)
-
-
-def wine(*arguments, timeout=300):
-    return subprocess.run(["wine", *arguments], env=ENV, capture_output=True, timeout=timeout)
-
-
-def registry_has(key):
-    return wine("reg", "query", key).returncode == 0
-
-
-def registry_text():
-    """The whole registry as it is now, exported by regedit: the server
-    writes its files to disk only now and then."""
-    exported = os.path.join(ENV["WINEPREFIX"], "registry-export.reg")
-    result = wine("regedit", "/E", exported)
-    assert result.returncode == 0, "regedit could not export the registry"
-    with open(exported, "rb") as f:
-        data = f.read()
-    os.remove(exported)
-    return data.decode("utf-16" if data[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8", errors="replace")
-
-
-def uninstall_entry(registry):
-    """The values of the program's entry among the installed programs."""
-    key = re.escape("[HKEY_LOCAL_MACHINE\\" + UNINSTALL_KEY[len("HKLM\\"):] + "]")
-    found = re.search(key + r"\r?\n(.*?)(?:\r?\n){2}", registry, re.IGNORECASE | re.DOTALL)
-    values = {}
-    for line in found.group(1).splitlines() if found else []:
-        pair = re.match(r'"([^"]+)"="(.*)"$', line)
-        if pair:
-            values[pair.group(1)] = pair.group(2).replace('\\"', '"').replace("\\\\", "\\")
-    return values
+PROGRAM_FOLDER = r"C:\Program Files" + "\\" + PRODUCT
+FILM_RECORD_SIZE = 68
 
 
 def ours(text):
     return re.search(r"videoteka|видеотека", text, re.IGNORECASE)
 
 
-def files_of_ours():
-    found = []
-    for root, dirs, names in os.walk(drive_c()):
-        found += [os.path.join(root, n) for n in dirs + names if ours(n)]
+def registry_sections(text):
+    """Each key of a regedit export with its string values."""
+    sections = {}
+    values = None
+    for line in text.splitlines():
+        if line.startswith("["):
+            values = sections.setdefault(line.strip("[]"), {})
+            continue
+        pair = re.match(r'"([^"]+)"="(.*)"$', line)
+        if pair and values is not None:
+            values[pair.group(1)] = pair.group(2).replace('\\"', '"').replace("\\\\", "\\")
+    return sections
+
+
+def licence_text(text):
+    """A licence's text as a reader sees it, whatever the line ends."""
+    return text.replace("\r\n", "\n").strip()
+
+
+def copyright_holder():
+    with open(ARGS.license, encoding="utf-8") as f:
+        for line in f:
+            found = re.match(r"Copyright \(c\) [0-9]+ (.+)$", line.strip())
+            if found:
+                return found.group(1)
+    raise AssertionError("the licence names no copyright holder")
+
+
+def zip_files():
+    """The portable zip's files, path -> bytes, paths with forward slashes."""
+    with zipfile.ZipFile(ARGS.zip) as archive:
+        return {info.filename: archive.read(info) for info in archive.infolist() if not info.is_dir()}
+
+
+def folder_files(folder):
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
     return found
 
 
-class SilentInstall(unittest.TestCase):
-    def test_installs_starts_and_uninstalls_without_a_trace(self):
-        self.assertEqual(files_of_ours(), [], "the fresh prefix already has the program")
-        self.assertIsNone(ours(registry_text()), "the fresh prefix's registry already names the program")
+class InstallerTest(unittest.TestCase):
+    def setUp(self):
+        work = tempfile.mkdtemp(prefix="installer-", dir=ARGS.work)
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        stack = contextlib.ExitStack()
+        self.addCleanup(stack.close)
+        display, env = stack.enter_context(wine_on_private_display(os.path.join(work, "desktop")))
+        locale = os.path.join(work, "locale")
+        os.mkdir(locale)
+        self.env = dict(env, **russian_locale(locale))
+        window.DISPLAY = display
+        self.programs = []
+        self.addCleanup(self.stop_programs)
 
-        result = wine(ARGS.installer, "/S")
+    def stop_programs(self):
+        for program in self.programs:
+            program.stop()
+
+    # -- wine and what it keeps ------------------------------------------------
+
+    def wine(self, *arguments, timeout=300):
+        return subprocess.run(["wine", *arguments], env=self.env, capture_output=True, timeout=timeout)
+
+    def drive_c(self, *parts):
+        return os.path.join(self.env["WINEPREFIX"], "drive_c", *parts)
+
+    def unix_path(self, windows_path):
+        drive, _, rest = windows_path.partition(":\\")
+        self.assertEqual(drive.upper(), "C", windows_path)
+        return self.drive_c(*rest.split("\\"))
+
+    def expanded(self, text):
+        """A text with its %VARIABLES% as the prefix's user has them."""
+        return self.wine("cmd", "/c", "echo " + text).stdout.decode("cp1251", errors="replace").strip()
+
+    def registry_text(self):
+        """The whole registry as it is now, exported by regedit: the server
+        writes its files to disk only now and then."""
+        exported = os.path.join(self.env["WINEPREFIX"], "registry-export.reg")
+        result = self.wine("regedit", "/E", exported)
+        self.assertEqual(result.returncode, 0, "regedit could not export the registry")
+        with open(exported, "rb") as f:
+            data = f.read()
+        os.remove(exported)
+        return data.decode("utf-16" if data[:2] in (b"\xff\xfe", b"\xfe\xff") else "utf-8", errors="replace")
+
+    def registry_has(self, key):
+        return self.wine("reg", "query", key).returncode == 0
+
+    def program_entries(self):
+        """Every entry of the list of installed programs that names the program."""
+        return {key: values for key, values in registry_sections(self.registry_text()).items()
+                if "\\Uninstall\\" in key and values.get("DisplayName") == PRODUCT}
+
+    def files_of_ours(self):
+        found = []
+        for root, dirs, names in os.walk(self.drive_c()):
+            found += [os.path.join(root, n) for n in dirs + names if ours(n)]
+        return found
+
+    def install(self, installer):
+        result = self.wine(installer, "/S")
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace")[-2000:])
 
-        folder = drive_c("Program Files", PRODUCT)
-        program = os.path.join(folder, "videoteka.exe")
-        self.assertTrue(os.path.isfile(program), "not installed into Program Files")
-        self.assertTrue(os.path.isfile(os.path.join(folder, "platforms", "qwindows.dll")))
-        menu = drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", PRODUCT)
-        self.assertTrue(os.path.isfile(os.path.join(menu, PRODUCT + ".lnk")),
-                        "no Start menu entry: %s" % os.listdir(os.path.dirname(menu)))
-        self.assertTrue(registry_has(UNINSTALL_KEY), "no entry among the installed programs")
-        entry = uninstall_entry(registry_text())
-        self.assertEqual(entry.get("DisplayName"), PRODUCT)
-        self.assertRegex(entry.get("UninstallString", ""), r"Uninstall\.exe")
-        self.assertRegex(entry.get("DisplayIcon", ""), r"videoteka\.exe")
-        self.assertEqual(entry.get("DisplayVersion"), ARGS.version)
+    def the_one_entry(self, when):
+        entries = self.program_entries()
+        print("\nThe list of installed programs %s:" % when, file=sys.stderr)
+        for key, values in entries.items():
+            print("  [%s]" % key, file=sys.stderr)
+            for name in ("DisplayName", "DisplayVersion", "Publisher", "UninstallString", "DisplayIcon"):
+                print("    %s = %s" % (name, values.get(name)), file=sys.stderr)
+        self.assertEqual(len(entries), 1, "entries naming the program: %s" % list(entries))
+        return next(iter(entries.values()))
 
-        # The installed program, started from where the Start menu entry
-        # points, shows its window.
-        started = window.Program(["wine", program], folder, ENV)
-        try:
-            found = window.wait_for(lambda: window.windows_titled(PRODUCT), 90, "the installed window")
-            self.assertEqual(window.window_name(found[0]), PRODUCT)
-            time.sleep(2)
-            window.screenshot(os.path.join(ARGS.artifacts, "installed-windows.png"))
-        finally:
-            started.stop()
+    def shortcut(self):
+        return self.drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", PRODUCT,
+                            PRODUCT + ".lnk")
+
+    def shortcut_fields(self):
+        """The Start menu entry as Windows reads it (lnkinfo), its ANSI
+        strings in the prefix's code page."""
+        said = subprocess.run(["lnkinfo", "-c", "windows-1251", self.shortcut()], capture_output=True,
+                              env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=60)
+        self.assertEqual(said.returncode, 0, said.stderr.decode(errors="replace"))
+        fields = {}
+        for line in said.stdout.decode().splitlines():
+            found = re.match(r"\t([A-Za-z ]+?)\t+: (.*)$", line)
+            if found:
+                fields.setdefault(found.group(1), found.group(2))
+        return fields
+
+    def user_folder(self):
+        return self.expanded("%USERPROFILE%")
+
+    # -- the tests -----------------------------------------------------------------
+
+    def test_licence_page_shows_the_programs_licence(self):
+        self.programs.append(window.Program(["wine", ARGS.installer], ARGS.work, self.env))
+
+        def installer_windows():
+            # Its title is in the user's language: "Установка Видеотека".
+            found = window.xdotool("search", "--onlyvisible", "--name", ".", check=False).split()
+            return [int(w) for w in found if PRODUCT in window.xdotool("getwindowname", w, check=False)]
+
+        welcome = window.wait_for(installer_windows, 90, "the installer's window")[0]
+        window.wait_painted(welcome)
+        # Next, from the keyboard, as a person goes on from the welcome page.
+        window.xdotool("windowfocus", "--sync", str(welcome))
+        window.xdotool("key", "Return")
+        texts = os.path.join(ARGS.work, "installer-texts")
+
+        def licence_shown():
+            self.wine(ARGS.window_texts, PRODUCT, "Z:" + texts.replace("/", "\\"), timeout=60)
+            if not os.path.exists(texts):
+                return None
+            with open(texts, "rb") as f:
+                controls = [record.split("\x1f", 1) for record in f.read().decode().split("\x1e") if record]
+            os.remove(texts)
+            return [text for kind, text in controls if kind.startswith("RichEdit")]
+
+        shown = window.wait_for(licence_shown, 90, "the licence page")
+        window.screenshot(os.path.join(ARGS.artifacts, "installer-licence.png"))
+        with open(ARGS.license, encoding="utf-8") as f:
+            self.assertEqual([licence_text(text) for text in shown], [licence_text(f.read())])
+
+    def test_installs_the_zips_files_and_a_start_menu_entry_into_the_users_folder_and_uninstalls_cleanly(self):
+        self.assertEqual(self.files_of_ours(), [], "the fresh prefix already has the program")
+        self.assertIsNone(ours(self.registry_text()), "the fresh prefix's registry already names the program")
+
+        self.install(ARGS.installer)
+        folder = self.unix_path(PROGRAM_FOLDER)
+        shipped = zip_files()
+        with open(ARGS.license, "rb") as f:
+            self.assertEqual(shipped.get("LICENSE.txt"), f.read(), "the zip's licence")
+        installed = folder_files(folder)
+        self.assertEqual(sorted(installed), sorted([*shipped, "Uninstall.exe"]),
+                         "the installed files are the zip's and the uninstaller")
+        self.assertEqual([name for name in shipped if installed[name] != shipped[name]], [],
+                         "installed files that are not the zip's")
+
+        entry = self.the_one_entry("after installing %s" % ARGS.version)
+        self.assertEqual(entry.get("DisplayVersion"), ARGS.version)
+        self.assertEqual(entry.get("Publisher"), copyright_holder())
+        self.assertEqual(entry.get("UninstallString"), '"%s\\Uninstall.exe"' % PROGRAM_FOLDER)
+        self.assertEqual(entry.get("DisplayIcon"), PROGRAM_FOLDER + "\\videoteka.exe")
+
+        # The Start menu entry starts the program in the user's own folder.
+        self.assertTrue(os.path.isfile(self.shortcut()), "no Start menu entry")
+        fields = self.shortcut_fields()
+        self.assertEqual(fields.get("Local path"), PROGRAM_FOLDER + "\\videoteka.exe")
+        start_folder = self.expanded(fields.get("Working directory", ""))
+        self.assertEqual(start_folder.lower(), self.user_folder().lower(),
+                         "the shortcut starts in %r" % fields.get("Working directory"))
+
+        # Started from it, "Создать файл" with a bare name and "Записать в
+        # файл" make the file there, not among the program's files.
+        # start hands the shortcut to the shell, as a click in the menu
+        # does; the program it starts keeps whatever output it is given.
+        started = subprocess.run(["wine", "start", "/unix", self.shortcut()], env=self.env, timeout=300,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.assertEqual(started.returncode, 0)
+        shown = window.wait_for(lambda: window.windows_titled(PRODUCT), 90, "the window started from the menu")[0]
+        window.wait_painted(shown)
+        # Without a window manager wine's X window is the client area alone.
+        place = window.window_geometry(shown)
+        self.assertEqual(tuple(place[2:]), window.CLIENT_SIZE)
+        driver = window.TWindowDriver(shown, place[:2], window.design_controls(ARGS.ui))
+        driver.type_into("Edit6", "films.dat")
+        driver.click("Button4")
+        driver.click("Button1")
+        film_file = os.path.join(self.unix_path(self.user_folder()), "films.dat")
+        window.wait_for(lambda: os.path.isfile(film_file) and os.path.getsize(film_file) == FILM_RECORD_SIZE,
+                        60, "films.dat written in the user's folder")
+        with open(film_file, "rb") as f:
+            self.assertEqual(f.read(), bytes(FILM_RECORD_SIZE))
+        self.assertFalse(os.path.exists(os.path.join(folder, "films.dat")))
+        window.screenshot(os.path.join(ARGS.artifacts, "installed-windows.png"))
+        driver.click("Button6")
+        window.wait_for(lambda: not window.windows_titled(PRODUCT), 60, "the window closed by Закрыть")
 
         # The uninstaller copies itself away and runs from the copy, so its
-        # own process ends at once: wait for the folder to go.
-        result = wine(os.path.join(folder, "Uninstall.exe"), "/S")
-        self.assertEqual(result.returncode, 0)
-        window.wait_for(lambda: not os.path.exists(folder), 120, "the uninstaller to remove the folder")
-        time.sleep(2)
-        self.assertEqual(files_of_ours(), [])
-        self.assertFalse(registry_has(UNINSTALL_KEY))
-        self.assertFalse(registry_has(r"HKLM\Software\Videoteka"))
-        registry = registry_text()
+        # own process ends at once: wait until nothing of the program is left.
+        self.assertEqual(self.wine(os.path.join(folder, "Uninstall.exe"), "/S").returncode, 0)
+
+        def gone():
+            return (not self.files_of_ours() and not self.registry_has(UNINSTALL_KEY)
+                    and not ours(self.registry_text()))
+
+        try:
+            window.wait_for(gone, 120, "the uninstaller to remove the program")
+        except AssertionError:
+            pass
+        self.assertEqual(self.files_of_ours(), [])
+        self.assertFalse(self.registry_has(UNINSTALL_KEY))
+        registry = self.registry_text()
         match = ours(registry)
         self.assertIsNone(match, "the registry still names the program: ...%s..." % (
             registry[max(0, match.start() - 300):match.end() + 100] if match else ""))
+        with open(film_file, "rb") as f:
+            self.assertEqual(f.read(), bytes(FILM_RECORD_SIZE), "the user's film file after the uninstall")
+
+    def test_a_newer_version_over_an_older_one_leaves_one_program_with_the_newer_files(self):
+        self.install(ARGS.older_installer)
+        entry = self.the_one_entry("after installing %s" % ARGS.older_version)
+        self.assertEqual(entry.get("DisplayVersion"), ARGS.older_version)
+        folder = self.unix_path(PROGRAM_FOLDER)
+        older = folder_files(folder)
+        shipped = zip_files()
+        self.assertTrue(set(older) - set(shipped) - {"Uninstall.exe"}, "the older version ships no file of its own")
+        self.assertTrue([name for name in shipped if older.get(name) != shipped[name]],
+                        "the older version's files are the newer one's")
+
+        # The user's film files: one in the user's folder, and one that the
+        # older version's shortcut, which started in the program's folder,
+        # may have left there.
+        films = os.path.join(self.unix_path(self.user_folder()), "films.dat")
+        left = os.path.join(folder, "old-films.dat")
+        kept = {films: bytes(range(FILM_RECORD_SIZE)) * 2, left: bytes(FILM_RECORD_SIZE)}
+        for path, data in kept.items():
+            with open(path, "wb") as f:
+                f.write(data)
+
+        self.install(ARGS.installer)
+        entry = self.the_one_entry("after installing %s over %s" % (ARGS.version, ARGS.older_version))
+        self.assertEqual(entry.get("DisplayVersion"), ARGS.version)
+        self.assertEqual(entry.get("Publisher"), copyright_holder())
+        now = folder_files(folder)
+        self.assertEqual(sorted(set(now) - set(shipped)), ["Uninstall.exe", "old-films.dat"],
+                         "files besides the newer version's")
+        self.assertEqual(sorted(set(shipped) - set(now)), [], "the newer version's files missing")
+        self.assertEqual([name for name in shipped if now[name] != shipped[name]], [],
+                         "files that are not the newer version's")
+        for path, data in kept.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), data, path)
+        self.assertEqual(self.expanded(self.shortcut_fields().get("Working directory", "")).lower(),
+                         self.user_folder().lower())
 
 
 def main():
-    global ARGS, ENV
+    global ARGS
     parser = argparse.ArgumentParser()
-    parser.add_argument("--installer", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--version", required=True)
+    for option in ("--installer", "--version", "--zip", "--older-installer", "--older-version", "--license",
+                   "--ui", "--window-texts", "--artifacts"):
+        parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
-    ARGS.installer = os.path.abspath(ARGS.installer)
+    for name in ("installer", "zip", "older_installer", "license", "ui", "window_texts", "artifacts"):
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     os.makedirs(ARGS.artifacts, exist_ok=True)
-    work = tempfile.mkdtemp(prefix="windows-installer-")
-    with window.wine_on_private_display(work) as (window.DISPLAY, ENV):
+    ARGS.work = tempfile.mkdtemp(prefix="windows-installer-")
+    end_cleanly_when_stopped()
+    try:
         program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+    finally:
+        shutil.rmtree(ARGS.work, ignore_errors=True)
     sys.exit(0 if program.result.wasSuccessful() else 1)
+
 
 if __name__ == "__main__":
     main()

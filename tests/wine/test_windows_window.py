@@ -11,15 +11,16 @@ The program is driven from outside with xdotool on the X windows wine makes:
 wine maps every top-level window to an X window with the window's title, and
 passes X's mouse and keyboard on as Windows input. Qt's controls inside the
 window are no windows of their own, and Qt's accessibility under wine speaks
-only Windows' UI Automation, which no tool here reads; so where a control
-is, what it shows and in which font comes from window_probe.exe, the same
-window built the same way, which writes that down. The probe runs on the
-windows platform like the program, and both are started from a copy of the
-deployed folder, so they load exactly the DLLs and plugins that ship.
+only Windows' UI Automation, of which wine 8.0 answers no more than each
+top-level window's own name and role (tests/app/UiAutomationTest.cpp); so
+where a control is, what it shows and in which font comes from
+window_probe.exe, the same window built the same way, which writes that
+down. The probe runs on the windows platform like the program, and both are
+started from a copy of the deployed folder, so they load exactly the DLLs
+and plugins that ship.
 """
 
 import argparse
-import contextlib
 import json
 import os
 import shutil
@@ -33,54 +34,19 @@ import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from film_records import film_record  # noqa: E402
+from wine_desktop import end_cleanly_when_stopped, wine_on_private_display  # noqa: E402
 
 ARGS = None
+# The private X server's DISPLAY and XAUTHORITY, and wine's environment.
 DISPLAY = None
 WINE_ENV = None
-
-# wine copies every Start menu entry into the Linux desktop's menus, in the
-# home folder; its menu builder stays off, so the tests write nowhere else.
-NO_DESKTOP_MENUS = "winemenubuilder.exe=d"
 
 CLIENT_SIZE = (729, 544)
 LABEL_PIXELS = 16
 WINDOW_PIXELS = 11
-
-
-def set_up_prefix(env):
-    """A wine prefix, set up once, with Tahoma where every Windows has it."""
-    os.makedirs(env["WINEPREFIX"], exist_ok=True)
-    # One server for every program of the run; one left behind by a run that
-    # was killed ends by itself half a minute after its last program.
-    subprocess.run(["wineserver", "-p30"], env=env, check=False)
-    subprocess.run(["wine", "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True, timeout=300)
-    subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "give-prefix-tahoma.sh")],
-                   env=env, check=True, timeout=300)
-
-
-@contextlib.contextmanager
-def wine_on_private_display(work):
-    """A private X server and a wine prefix in work, set up; yields the
-    display and wine's environment, then ends both and removes work. No Qt
-    setting from outside reaches the programs, nor DLLs from elsewhere."""
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
-    display = ":" + xvfb.stdout.readline().decode().strip()
-    env = dict(os.environ, DISPLAY=display, WINEPREFIX=os.path.join(work, "wineprefix"),
-               WINEDEBUG="-all", WINEDLLOVERRIDES=NO_DESKTOP_MENUS)
-    for name in ("WINEQT_QPA_PLATFORM", "QT_QPA_PLATFORM", "WINEPATH"):
-        env.pop(name, None)
-    try:
-        set_up_prefix(env)
-        yield display, env
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env, check=False)
-        os.killpg(xvfb.pid, signal.SIGTERM)
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def design_controls(ui_file):
@@ -121,7 +87,7 @@ def wait_for(predicate, timeout=30.0, what="condition"):
 
 
 def xdotool(*arguments, check=True):
-    result = subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=DISPLAY),
+    result = subprocess.run(["xdotool", *arguments], env=dict(os.environ, **DISPLAY),
                             capture_output=True, text=True)
     if check and result.returncode != 0:
         raise AssertionError("xdotool %s: %s" % (" ".join(arguments), result.stderr.strip()))
@@ -153,10 +119,47 @@ def window_name(window):
 
 
 def screenshot(path, crop=None):
-    command = ["import", "-display", DISPLAY, "-window", "root"]
+    command = ["import", "-window", "root"]
     if crop:
         command += ["-crop", "%dx%d+%d+%d" % (crop[2], crop[3], crop[0], crop[1]), "+repage"]
-    subprocess.run(command + [path], check=True)
+    subprocess.run(command + [path], env=dict(os.environ, **DISPLAY), check=True, timeout=60)
+
+
+def wait_painted(window, timeout=90):
+    """Waits until a window shows more than one colour and looks the same
+    twice running: wine maps a window before Qt first paints it, and input
+    sent before then may go nowhere."""
+    last = [None]
+
+    def painted():
+        pixels = subprocess.run(["import", "-window", str(window), "rgb:-"], env=dict(os.environ, **DISPLAY),
+                                capture_output=True, timeout=60).stdout
+        settled = pixels == last[0] and len(set(pixels[i:i + 3] for i in range(0, len(pixels), 3))) > 1
+        last[0] = pixels
+        return settled
+
+    wait_for(painted, timeout, "the window painted")
+
+
+def files_when(folder, expected, timeout=60):
+    """The film files of folder once they are as expected, or as they are at
+    the deadline: the program writes them while the test waits."""
+    seen = {}
+
+    def settled():
+        for name in expected:
+            try:
+                with open(os.path.join(folder, name), "rb") as f:
+                    seen[name] = f.read()
+            except FileNotFoundError:
+                seen[name] = None
+        return seen == expected
+
+    try:
+        wait_for(settled, timeout, "the film files")
+    except AssertionError:
+        pass
+    return dict(seen)
 
 
 class Program:
@@ -190,7 +193,6 @@ class TWindowDriver:
         x, y, w, h = self.controls[name][0]
         xdotool("mousemove", "--sync", str(self.origin[0] + x + w // 2), str(self.origin[1] + y + h // 2))
         xdotool("click", "1")
-        time.sleep(0.3)
 
     def type_into(self, name, text):
         self.click(name)
@@ -198,7 +200,6 @@ class TWindowDriver:
         xdotool("key", "--clearmodifiers", "ctrl+a")
         xdotool("key", "BackSpace")
         xdotool("type", "--delay", "30", text)
-        time.sleep(0.3)
 
 
 class WindowsWindow(unittest.TestCase):
@@ -243,8 +244,7 @@ class WindowsWindow(unittest.TestCase):
     def start_program(self, exe="videoteka.exe", title="Видеотека"):
         self.start(exe)
         window = wait_for(lambda: windows_titled(title), 90, "the window " + title)[0]
-        # Painted and idle: wine maps the window before Qt first paints it.
-        time.sleep(2)
+        wait_painted(window)
         return window
 
     client_offset = None
@@ -308,9 +308,11 @@ class WindowsWindow(unittest.TestCase):
                 wait_for(lambda: not windows_titled(caption), 30, "the box to close")
                 self.programs.pop().stop()
 
-    def run_sequence(self, start, folder):
+    def run_sequence(self, start, folder, expected):
         """Opens a film file, writes the record last read into it; then
-        creates a second file and writes the same record into that."""
+        creates a second file and writes the same record into that. Gives
+        the two files once they are as expected, or as they are when the
+        program has had its time."""
         with open(os.path.join(folder, "films.dat"), "wb") as f:
             f.write(b"".join(record(*film) for film in FIXTURE))
         window = start()
@@ -322,23 +324,18 @@ class WindowsWindow(unittest.TestCase):
         driver.type_into("Edit6", "new.dat")
         driver.click("Button4")
         driver.click("Button1")
-        time.sleep(1)
-        files = {}
-        for name in ("films.dat", "new.dat"):
-            with open(os.path.join(folder, name), "rb") as f:
-                files[name] = f.read()
-        return files
+        return files_when(folder, expected)
 
     def start_linux(self):
-        env = dict(os.environ, DISPLAY=DISPLAY, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, **DISPLAY, QT_QPA_PLATFORM="xcb")
         program = Program([ARGS.linux_program], self.linux_films, env)
         self.programs.append(program)
         return wait_for(lambda: windows_titled("Видеотека"), 60, "the Linux window")[0]
 
     def test_film_files_are_written_byte_for_byte_as_on_linux(self):
-        windows = self.run_sequence(self.start_program, self.films)
         last = record(*FIXTURE[-1])
         expected = {"films.dat": b"".join(record(*film) for film in FIXTURE) + last, "new.dat": last}
+        windows = self.run_sequence(self.start_program, self.films, expected)
         self.assertEqual(windows, expected)
         if ARGS.linux_program:
             for program in self.programs:
@@ -346,7 +343,7 @@ class WindowsWindow(unittest.TestCase):
             self.programs.clear()
             self.linux_films = os.path.join(self.folder, "linux")
             os.mkdir(self.linux_films)
-            self.assertEqual(self.run_sequence(self.start_linux, self.linux_films), windows)
+            self.assertEqual(self.run_sequence(self.start_linux, self.linux_films, windows), windows)
 
     def test_records_decode_with_the_systems_ansi_code_page(self):
         data = b"".join(record(*film) for film in FIXTURE)
@@ -373,6 +370,7 @@ def main():
     ARGS, rest = parser.parse_known_args()
     os.makedirs(ARGS.artifacts, exist_ok=True)
     ARGS.work = tempfile.mkdtemp(prefix="windows-window-")
+    end_cleanly_when_stopped()
     with wine_on_private_display(ARGS.work) as (DISPLAY, WINE_ENV):
         program = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2)
     sys.exit(0 if program.result.wasSuccessful() else 1)
