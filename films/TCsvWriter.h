@@ -1,0 +1,31 @@
+#pragma once
+
+#include "films/TOutput.h"
+
+#include <string>
+#include <string_view>
+
+// Rows as RFC 4180 writes them and spreadsheets read them: a field is
+// quoted only when it holds the separator, a quote or a line break, and a
+// quote in it is doubled; every row ends with CRLF. Rows are gathered into
+// large blocks, each handed on whole, so that a block never ends inside a
+// character.
+class TCsvWriter {
+public:
+    TCsvWriter(TOutput& output, char separator);
+
+    // The UTF-8 byte-order mark, which some spreadsheet programs need to
+    // read the file as UTF-8 at all; before the first row.
+    void ByteOrderMark() { block_ += "\xEF\xBB\xBF"; }
+    void Field(std::string_view utf8);
+    void EndRow();
+    // Hands on what is gathered; answers the first failure of any write.
+    int Flush();
+
+private:
+    TOutput& output_;
+    char separator_;
+    bool firstField_ = true;
+    int failure_ = 0;
+    std::string block_;
+};
