@@ -99,8 +99,8 @@ TFieldEncoding EncodeNumber(std::u16string_view text, TFilmRecord::TInt32LE& fie
 
 } // namespace
 
-TFieldEncoding EncodeFilmText(std::u16string_view text, int column,
-                              const TCodePageEncoder& encoder, bool replace, TFilmRecord& record) {
+TFieldEncoding EncodeFilmText(std::u16string_view text, int column, const TCodePageEncoder& encoder,
+                              bool replace, TFilmRecord& record) {
     switch (column) {
     case 0:
         return EncodeText(text, encoder, replace, record.Title);

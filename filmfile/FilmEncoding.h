@@ -38,5 +38,5 @@ struct TFieldEncoding {
 // from an optional "-" and decimal digits. When the text does not fit, the
 // record is left as it was, unless `replace` allows the lossy way for a
 // string (a number is never guessed).
-TFieldEncoding EncodeFilmText(std::u16string_view text, int column,
-                              const TCodePageEncoder& encoder, bool replace, TFilmRecord& record);
+TFieldEncoding EncodeFilmText(std::u16string_view text, int column, const TCodePageEncoder& encoder,
+                              bool replace, TFilmRecord& record);

@@ -110,7 +110,7 @@ bool FromUtf8(std::string_view utf8, std::u16string& text) {
         std::uint32_t c = 0;
         const std::size_t length = Sequence(utf8, at, c);
         if (length == 0) {
-            text += static_cast<char16_t>(0xDC80 + static_cast<std::uint8_t>(utf8[at]));
+            text += static_cast<char16_t>(0xDC00 + static_cast<std::uint8_t>(utf8[at]));
             wellFormed = false;
             ++at;
             continue;

@@ -5,10 +5,10 @@
 // are no part of the film; records where they are not zero are named too,
 // as a note, since export and import do not carry them.
 
-#include "films/FilmsCommands.h"
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
 #include "filmfile/TIoResult.h"
+#include "films/FilmsCommands.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -66,8 +66,8 @@ void TCheck::Text(const TFilmRecord::TShortString<Room>& field, TText name,
     const std::size_t length = field.UsableLength();
     for (std::size_t i = 0; i < length; ++i)
         if (!IsText(tool_.CodePage.Decode(field.Chars[i]))) {
-            faults.push_back(
-                say.Say(TText::NotText, {say.Say(name), std::to_string(i + 1), Hex(field.Chars[i])}));
+            faults.push_back(say.Say(TText::NotText,
+                                     {say.Say(name), std::to_string(i + 1), Hex(field.Chars[i])}));
             break;
         }
     for (std::size_t i = length; i < Room; ++i)

@@ -2,18 +2,18 @@
 // row, decoded exactly as the window decodes it for its table, below the
 // window's own column headings.
 
-#include "films/FilmsCommands.h"
-#include "films/TCsvWriter.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
 #include "filmfile/Utf8.h"
+#include "films/FilmsCommands.h"
+#include "films/TCsvWriter.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -112,17 +112,18 @@ int ExportFilms(const TTool& tool) {
     }
     if (options.output) {
         if (const int code = file.Commit(options.force)) {
-            tool.Error(file.Placed() ? tool.Messages.Say(TText::NotForced,
-                                                         {tool.Shown(*options.output),
-                                                          tool.Reason(code)})
-                                     : tool.FileFailure(*options.output, code));
+            tool.Error(file.Placed()
+                           ? tool.Messages.Say(TText::NotForced,
+                                               {tool.Shown(*options.output), tool.Reason(code)})
+                           : tool.FileFailure(*options.output, code));
             return exitFailed;
         }
     }
     if (tail != 0)
-        tool.Error(tool.Messages.Say(TText::ExportPartial, {tool.Shown(films), std::to_string(tail)}));
-    if (overlong != 0)
         tool.Error(
-            tool.Messages.Say(TText::ExportOverlong, {tool.Shown(films), std::to_string(overlong)}));
+            tool.Messages.Say(TText::ExportPartial, {tool.Shown(films), std::to_string(tail)}));
+    if (overlong != 0)
+        tool.Error(tool.Messages.Say(TText::ExportOverlong,
+                                     {tool.Shown(films), std::to_string(overlong)}));
     return exitDone;
 }

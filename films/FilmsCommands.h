@@ -1,8 +1,8 @@
 #pragma once
 
+#include "filmfile/TAnsiCodePage.h"
 #include "films/FilmsTool.h"
 #include "films/TMessages.h"
-#include "filmfile/TAnsiCodePage.h"
 
 #include <cstdint>
 #include <optional>

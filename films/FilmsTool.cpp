@@ -1,8 +1,8 @@
 #include "films/FilmsTool.h"
 
-#include "films/FilmsCommands.h"
 #include "filmfile/TIoResult.h"
 #include "filmfile/Utf8.h"
+#include "films/FilmsCommands.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,7 +39,7 @@ struct TParsed {
     TToolOptions options;
     bool help = false;
     bool version = false;
-    std::string error; // a mistake on the command line, in words
+    std::string error;                      // a mistake on the command line, in words
     std::vector<std::u16string_view> given; // the options given, by long name
     std::vector<std::u16string> givenAs;    // and as typed
 };
@@ -164,8 +164,9 @@ unsigned CommandBit(std::u16string_view command) {
 }
 
 TText UsageOf(unsigned command) {
-    return command == kExport ? TText::ExportUsage
-                              : command == kImport ? TText::ImportUsage : TText::CheckUsage;
+    return command == kExport   ? TText::ExportUsage
+           : command == kImport ? TText::ImportUsage
+                                : TText::CheckUsage;
 }
 
 // The first mistake in what the command was given, if any.

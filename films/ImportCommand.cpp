@@ -5,8 +5,6 @@
 // read once, row by row, and the records go out in blocks, so a catalogue of
 // any size takes the same memory.
 
-#include "films/FilmsCommands.h"
-#include "films/TCsvReader.h"
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/TCodePageEncoder.h"
 #include "filmfile/TFileReplacement.h"
@@ -14,6 +12,8 @@
 #include "filmfile/TFilmRecord.h"
 #include "filmfile/TIoResult.h"
 #include "filmfile/Utf8.h"
+#include "films/FilmsCommands.h"
+#include "films/TCsvReader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -107,10 +107,9 @@ void TImport::Error(const std::string& text) {
 }
 
 void TImport::FieldError(const TCsvField& field, int column, const std::string& what) {
-    Error(tool_.Messages.Say(TText::CsvFieldFault,
-                             {tool_.Shown(input_), std::to_string(field.line),
-                              std::to_string(column + 1), tool_.Messages.Say(ColumnName(column)),
-                              what}));
+    Error(tool_.Messages.Say(TText::CsvFieldFault, {tool_.Shown(input_), std::to_string(field.line),
+                                                    std::to_string(column + 1),
+                                                    tool_.Messages.Say(ColumnName(column)), what}));
 }
 
 std::string TImport::FieldFault(const TCsvField& field, int column,
@@ -125,9 +124,9 @@ std::string TImport::FieldFault(const TCsvField& field, int column,
     case TFieldFault::OutOfRange:
         return say.Say(TText::OutOfRange, {shown});
     case TFieldFault::NotInCodePage:
-        return say.Say(TText::NotInCodePage, {shown, ShownText(Utf8Of(result.missing)),
-                                              CodePoint(result.missing),
-                                              std::to_string(encoder_.Number())});
+        return say.Say(TText::NotInCodePage,
+                       {shown, ShownText(Utf8Of(result.missing)), CodePoint(result.missing),
+                        std::to_string(encoder_.Number())});
     case TFieldFault::TooLong:
         return say.Say(TText::TooLong,
                        {shown, std::to_string(field.cut ? field.characters : result.characters),
@@ -170,15 +169,15 @@ int TImport::OpenFilmFile() {
 bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
     if (!reader.Next(row)) {
         if (reader.Fault() == TCsvFault::None)
-            Error(tool_.Messages.Say(TText::CsvLineFault,
-                                     {tool_.Shown(input_), "1", tool_.Messages.Say(TText::NoRows)}));
+            Error(tool_.Messages.Say(TText::CsvLineFault, {tool_.Shown(input_), "1",
+                                                           tool_.Messages.Say(TText::NoRows)}));
         return false;
     }
     if (row.Count() != 5) {
-        Error(tool_.Messages.Say(TText::CsvLineFault,
-                                 {tool_.Shown(input_), std::to_string(row.line),
-                                  tool_.Messages.Say(TText::WrongColumns,
-                                                     {std::to_string(row.Count())})}));
+        Error(tool_.Messages.Say(
+            TText::CsvLineFault,
+            {tool_.Shown(input_), std::to_string(row.line),
+             tool_.Messages.Say(TText::WrongColumns, {std::to_string(row.Count())})}));
         return true;
     }
     TFilmRecord scratch;
@@ -188,18 +187,18 @@ bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
         numbers = numbers && EncodeFilmText(text_, column, encoder_, false, scratch).Written();
     }
     if (numbers)
-        Error(tool_.Messages.Say(TText::CsvLineFault,
-                                 {tool_.Shown(input_), std::to_string(row.line),
-                                  tool_.Messages.Say(TText::HeaderIsFilm)}));
+        Error(
+            tool_.Messages.Say(TText::CsvLineFault, {tool_.Shown(input_), std::to_string(row.line),
+                                                     tool_.Messages.Say(TText::HeaderIsFilm)}));
     return true;
 }
 
 void TImport::Film(const TCsvRow& row) {
     if (row.Count() != 5) {
-        Error(tool_.Messages.Say(TText::CsvLineFault,
-                                 {tool_.Shown(input_), std::to_string(row.line),
-                                  tool_.Messages.Say(TText::WrongColumns,
-                                                     {std::to_string(row.Count())})}));
+        Error(tool_.Messages.Say(
+            TText::CsvLineFault,
+            {tool_.Shown(input_), std::to_string(row.line),
+             tool_.Messages.Say(TText::WrongColumns, {std::to_string(row.Count())})}));
         return;
     }
     TFilmRecord record;
@@ -241,9 +240,9 @@ void TImport::Fault(const TCsvReader& reader) {
         return;
     case TCsvFault::ReadFailed:
         ++errors_;
-        tool_.Error(say.Say(TText::FileFailure,
-                            {tool_.Shown(input_),
-                             say.Say(TText::ReadFailed, {tool_.Reason(reader.IoCode())})}));
+        tool_.Error(say.Say(
+            TText::FileFailure,
+            {tool_.Shown(input_), say.Say(TText::ReadFailed, {tool_.Reason(reader.IoCode())})}));
         return;
     case TCsvFault::Utf16:
         what = say.Say(TText::Utf16);

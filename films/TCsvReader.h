@@ -28,12 +28,12 @@ struct TCsvRow {
 
 enum class TCsvFault {
     None,
-    ReadFailed,         // the input could not be read: IoCode() says why
-    Utf16,              // the file starts with a UTF-16 byte-order mark
-    NotUtf8,            // bytes that are not UTF-8 text
-    UnclosedQuote,      // a quoted field that never ends
-    TextAfterQuote,     // a character after a quoted field's closing quote
-    QuoteInPlainField,  // a quote inside a field that does not start with one
+    ReadFailed,        // the input could not be read: IoCode() says why
+    Utf16,             // the file starts with a UTF-16 byte-order mark
+    NotUtf8,           // bytes that are not UTF-8 text
+    UnclosedQuote,     // a quoted field that never ends
+    TextAfterQuote,    // a character after a quoted field's closing quote
+    QuoteInPlainField, // a quote inside a field that does not start with one
 };
 
 // A CSV reader as RFC 4180 has it and as spreadsheets write it: fields split

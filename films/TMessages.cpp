@@ -167,8 +167,7 @@ found); 2 a mistake on the command line.
      "внутри напишите дважды"},
     {TText::NoRows, "no rows: the first row must hold the column headings",
      "нет ни одной строки: в первой строке должны быть заголовки столбцов"},
-    {TText::WrongColumns,
-     "{0} columns; a film has 5: title, genre, country, year, running time",
+    {TText::WrongColumns, "{0} columns; a film has 5: title, genre, country, year, running time",
      "столбцов: {0}; у фильма их 5: название, жанр, страна, год, продолжительность"},
     {TText::HeaderIsFilm,
      "the first row is a film, not the column headings; add a row of headings above it",
@@ -222,8 +221,7 @@ found); 2 a mistake on the command line.
      "примечание: байты после текста (поле «{0}») не нулевые; это не часть фильма, и import "
      "пишет туда нули"},
     {TText::CheckClean, "{0}: clean", "{0}: ошибок нет"},
-    {TText::CheckDamaged, "{0}: {1} records with problems",
-     "{0}: записей с ошибками: {1}"},
+    {TText::CheckDamaged, "{0}: {1} records with problems", "{0}: записей с ошибками: {1}"},
     {TText::CheckNotes, "{0}: {1} records with nonzero bytes after a text (no fault)",
      "{0}: записей с ненулевыми байтами после текста (это не ошибка): {1}"},
     {TText::Repaired,
@@ -252,8 +250,7 @@ TLanguage LanguageOf(std::string_view isoCode) {
 
 std::string TMessages::Say(TText text, std::initializer_list<std::string_view> values) const {
     const TBoth& both = kTexts[static_cast<std::size_t>(text)];
-    const std::string_view pattern =
-        language_ == TLanguage::Russian ? both.russian : both.english;
+    const std::string_view pattern = language_ == TLanguage::Russian ? both.russian : both.english;
     std::string said;
     said.reserve(pattern.size() + 64);
     for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -1,9 +1,9 @@
 // videoteka-films: film files into CSV and back, and a check of a damaged
 // one. See FilmsTool.h; this is only what the process gives it.
 
+#include "filmfile/os/Os.h"
 #include "films/FilmsTool.h"
 #include "films/TOutput.h"
-#include "filmfile/os/Os.h"
 
 #include <chrono>
 #include <string>
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         arguments.erase(arguments.begin());
     TStreamOutput out(os::StandardOutput());
     TStreamOutput err(os::StandardError());
-    const auto today =
-        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    const auto today = std::chrono::year_month_day(
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     const TToolEnvironment environment{out, err, os::StandardInput(),
                                        LanguageOf(os::UserLanguage()),
                                        static_cast<int>(today.year())};

@@ -159,7 +159,19 @@ int SyncFolder(const std::u16string& name);
 // ---- Faults, for tests ----
 
 // The kinds of system call the file functions make.
-enum class TSysCall { Open, Status, Truncate, Read, Write, Seek, Close, Remove, Lookup, Sync, Rename };
+enum class TSysCall {
+    Open,
+    Status,
+    Truncate,
+    Read,
+    Write,
+    Seek,
+    Close,
+    Remove,
+    Lookup,
+    Sync,
+    Rename
+};
 
 // What a call is made to do instead of its work. Short moves fewer bytes
 // than asked (a read or a write; others do their work); Interrupted fails as

@@ -5,7 +5,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <shellapi.h>
+
+#include <shellapi.h> // after windows.h, which it needs
 
 #include <algorithm>
 
@@ -419,16 +420,19 @@ int WriteText(FileHandle file, std::string_view utf8) {
     // A console shows UTF-8 bytes only when its own code page is 65001; as
     // UTF-16 it shows them whatever it is set to.
     while (!utf8.empty()) {
-        const std::size_t chunk = std::min<std::size_t>(utf8.size(), 1u << 20);
-        const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(chunk),
-                                              nullptr, 0);
+        std::size_t chunk = std::min<std::size_t>(utf8.size(), 1u << 20);
+        while (chunk < utf8.size() && (static_cast<unsigned char>(utf8[chunk]) & 0xC0) == 0x80)
+            --chunk; // whole characters only
+        const int units =
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(chunk), nullptr, 0);
         std::wstring text(static_cast<std::size_t>(units), L'\0');
         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(chunk), text.data(), units);
         for (std::size_t at = 0; at < text.size();) {
             DWORD written = 0;
             const auto count = static_cast<DWORD>(text.size() - at);
-            if (!Sys(TSysCall::Write, FALSE,
-                     [&] { return WriteConsoleW(Native(file), text.data() + at, count, &written, nullptr); }))
+            if (!Sys(TSysCall::Write, FALSE, [&] {
+                    return WriteConsoleW(Native(file), text.data() + at, count, &written, nullptr);
+                }))
                 return LastCode();
             if (written == 0)
                 return ioDiskFull;
@@ -468,7 +472,7 @@ int CreateNewFile(const std::u16string& name, FileHandle& file) {
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
-                                                                            : CodeFor(error);
+                                                                           : CodeFor(error);
     }
     file = reinterpret_cast<FileHandle>(h);
     if (!IsDisk(file)) {
@@ -490,7 +494,7 @@ int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool rep
         return 0;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
-                                                                        : CodeFor(error);
+                                                                       : CodeFor(error);
 }
 
 int SyncFolder(const std::u16string&) {
