@@ -46,6 +46,34 @@ fs::path Program() {
 #endif
 }
 
+// A name in the folder from UTF-8: a std::string path would be taken in the
+// ANSI code page on Windows.
+std::u16string NameIn(const TTempFolder& folder, const std::string& utf8) {
+    return (folder.Path() / fs::path(U16(utf8))).u16string();
+}
+
+// Through the program's own file layer: the C++ library's streams of the
+// Windows cross-build cannot open every name that Windows can.
+void WriteNamed(const std::u16string& name, const TBytes& bytes) {
+    os::FileHandle file = os::NoFile;
+    ASSERT_EQ(os::CreateNewFile(name, file), 0);
+    std::size_t done = 0;
+    EXPECT_EQ(os::WriteAt(file, 0, bytes.data(), bytes.size(), done), 0);
+    EXPECT_EQ(os::CloseFile(file), 0);
+}
+
+TBytes ReadNamed(const std::u16string& name) {
+    os::FileHandle file = os::NoFile;
+    if (os::OpenForReading(name, file) != 0)
+        return {};
+    TBytes bytes(1 << 20);
+    std::size_t done = 0;
+    os::ReadNext(file, bytes.data(), bytes.size(), done);
+    os::CloseFile(file);
+    bytes.resize(done);
+    return bytes;
+}
+
 std::string TextOf(const fs::path& file) {
     const TBytes bytes = ReadBytes(file);
     return std::string(bytes.begin(), bytes.end());
@@ -155,14 +183,14 @@ TEST(FilmsProgram, TakesFileNamesInAnyScript) {
     TTempFolder folder;
     std::mt19937_64 random(25);
     const TBytes films = RandomFilms(random, 50);
-    WriteBytes(folder.Path() / U16("фильмы «Ёж».dat"), films);
-    const TToolRun out = RunProgram(folder, {u"export", folder.Name("фильмы «Ёж».dat"), u"-o",
-                                             folder.Name("выход.csv")});
+    WriteNamed(NameIn(folder, "фильмы «Ёж».dat"), films);
+    const TToolRun out = RunProgram(folder, {u"export", NameIn(folder, "фильмы «Ёж».dat"), u"-o",
+                                             NameIn(folder, "выход.csv")});
     ASSERT_EQ(out.status, 0) << out.err;
-    const TToolRun in = RunProgram(folder, {u"import", folder.Name("выход.csv"), u"-o",
-                                            folder.Name("Ελληνικά 日本.dat")});
+    const TToolRun in = RunProgram(folder, {u"import", NameIn(folder, "выход.csv"), u"-o",
+                                            NameIn(folder, "Ελληνικά 日本.dat")});
     ASSERT_EQ(in.status, 0) << in.err;
-    EXPECT_EQ(ReadBytes(folder.Path() / U16("Ελληνικά 日本.dat")), films);
+    EXPECT_EQ(ReadNamed(NameIn(folder, "Ελληνικά 日本.dat")), films);
 }
 
 TEST(FilmsProgram, WritesWhatTheToolWritesToItsStandardOutput) {
@@ -215,6 +243,23 @@ TEST(FilmsProgram, SpeaksTheUsersLanguage) {
         RunProgram(folder, {u"expert"}, {}, {"LC_ALL=", "LC_MESSAGES=C", "LANG=ru_RU.UTF-8"});
     EXPECT_EQ(english.err, RunTool({u"expert"}, TLanguage::English).err);
 #endif
+}
+
+// By default the program reads texts in the window's code page: the
+// system's ANSI code page, or 1251 where there is none.
+TEST(FilmsProgram, ReadsTextsInTheWindowsCodePage) {
+    const char* expected = std::getenv("VIDEOTEKA_EXPECTED_ANSI_CODE_PAGE");
+    if (expected == nullptr)
+        GTEST_SKIP() << "VIDEOTEKA_EXPECTED_ANSI_CODE_PAGE is not set";
+    TTempFolder folder;
+    TFilmRecord film{};
+    film.Title.Length = 1;
+    film.Title.Chars[0] = 0xC0; // А in 1251, À in 1252
+    WriteBytes(folder.Path() / "films.dat", BytesOf(film));
+    const TToolRun run = RunProgram(folder, {u"export", folder.Name("films.dat")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::u16string title(1, TAnsiCodePage(std::stoul(expected)).Decode(0xC0));
+    EXPECT_NE(run.out.find("\r\n" + ToUtf8(title) + ",,,0,0\r\n"), std::string::npos) << run.out;
 }
 
 // The run under wine says which language its locale sets; by hand there is
