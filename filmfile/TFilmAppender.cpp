@@ -50,11 +50,14 @@ int TFilmAppender::Commit() {
         Abandon();
         return code;
     }
-    added_ = 0; // on the disk: nothing to take back any more
-    const int code = os::CloseFile(handle_);
+    // On the disk: the films are added, and nothing is taken back any more.
+    // A close that fails now has nothing left to lose, so it is no failure
+    // of the append.
+    added_ = 0;
+    os::CloseFile(handle_);
     handle_ = os::NoFile;
     open_ = false;
-    return code;
+    return 0;
 }
 
 // Only what this handle added goes: if the file is no longer exactly that

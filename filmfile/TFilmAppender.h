@@ -28,7 +28,7 @@ public:
     // the window does, and answers ioFileChanged if not.
     int Append(const void* data, std::size_t size);
     // Forces what was added onto the disk and closes the file. A failed
-    // sync cuts the file back.
+    // sync cuts the file back; once the sync succeeded, the films are added.
     int Commit();
     // Cuts the file back to its size when opened, and closes it.
     void Abandon() noexcept;
