@@ -272,3 +272,39 @@ TEST(UserLanguage, IsTheOneThisRunWasSetUpWith) {
 }
 
 } // namespace
+
+#ifdef _WIN32
+namespace {
+
+// A Windows console shows UTF-16; the same text as UTF-8 bytes would show
+// as one character per byte unless its code page happened to be UTF-8.
+TEST(Console, ShowsRussianTextWhateverItsCodePage) {
+    // Wine draws its consoles in X windows, and without a screen to draw on
+    // it hands out a console that takes no text.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr &&
+        GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0)
+        GTEST_SKIP() << "wine has no X display for a console";
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
+    const HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(console, INVALID_HANDLE_VALUE);
+    SetConsoleOutputCP(1252);
+    const COORD origin{0, 0};
+    SetConsoleCursorPosition(console, origin);
+    const std::string text = "Фильмы: Ёж, «Броненосец» — 1925";
+    EXPECT_EQ(os::WriteText(reinterpret_cast<os::FileHandle>(console), text), 0);
+    std::wstring shown(FromUtf8(text).size(), L' ');
+    DWORD read = 0;
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(console, shown.data(), static_cast<DWORD>(shown.size()),
+                                            origin, &read));
+    shown.resize(read);
+    EXPECT_EQ(ToUtf8(std::u16string(shown.begin(), shown.end())), text);
+    CloseHandle(console);
+    FreeConsole();
+}
+
+} // namespace
+#endif
