@@ -103,7 +103,6 @@ private:
     int pending_ = 0;
     std::uint8_t low_ = 0x80;
     std::uint8_t high_ = 0xBF;
-    bool badUtf8_ = false;
 
     TCsvFault fault_ = TCsvFault::None;
     std::size_t faultLine_ = 0;
