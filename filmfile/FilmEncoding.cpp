@@ -2,45 +2,104 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace {
 
-bool IsHigh(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLow(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
+// One character after another, a pair of surrogates (UTF-16) or a sequence
+// of bytes (UTF-8) being one. A unit that is no part of a well-formed form
+// is a character of its own that no code page has.
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 
-template <std::size_t Room>
-TFieldEncoding EncodeText(std::u16string_view text, const TCodePageEncoder& encoder, bool replace,
+struct TUtf16Characters {
+    std::u16string_view text;
+    std::size_t at = 0;
+
+    bool Next(char32_t& c) {
+        if (at == text.size())
+            return false;
+        const char16_t unit = text[at++];
+        c = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 &&
+            text[at] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[at++] - 0xDC00u);
+        return true;
+    }
+};
+
+struct TUtf8Characters {
+    std::string_view text;
+    std::size_t at = 0;
+
+    bool Next(char32_t& c) {
+        if (at == text.size())
+            return false;
+        const auto lead = static_cast<std::uint8_t>(text[at++]);
+        if (lead < 0x80) {
+            c = lead;
+            return true;
+        }
+        // Two bytes, the most common by far: Cyrillic, Greek, Latin letters
+        // with marks.
+        if (lead >= 0xC2 && lead <= 0xDF && at < text.size() &&
+            (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80) {
+            c = (lead & 0x1Fu) << 6 | (static_cast<std::uint8_t>(text[at++]) & 0x3Fu);
+            return true;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || at + length - 1 > text.size()) {
+            c = kNoCharacter;
+            return true;
+        }
+        c = lead & (0x7Fu >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<std::uint8_t>(text[at]);
+            if ((next & 0xC0) != 0x80) {
+                c = kNoCharacter;
+                return true;
+            }
+            c = c << 6 | (next & 0x3Fu);
+            ++at;
+        }
+        return true;
+    }
+};
+
+// Byte by byte, for a number: a byte that is no ASCII digit or "-" makes it
+// no number, whatever character it is part of.
+struct TAsciiCharacters {
+    std::string_view text;
+    std::size_t at = 0;
+
+    bool Next(char32_t& c) {
+        if (at == text.size())
+            return false;
+        c = static_cast<std::uint8_t>(text[at++]);
+        return true;
+    }
+};
+
+template <typename Characters, std::size_t Room>
+TFieldEncoding EncodeText(Characters characters, const TCodePageEncoder& encoder, bool replace,
                           TFilmRecord::TShortString<Room>& field) {
     TFieldEncoding result;
     std::uint8_t question = '?';
     encoder.Encode(u'?', question);
     std::uint8_t bytes[Room];
     std::size_t length = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = text[i];
-        std::size_t units = 1;
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-            units = 2;
-        }
+    char32_t c = 0;
+    while (characters.Next(c)) {
         std::uint8_t byte = 0;
         // A character beyond the 16 bits is in no single-byte code page.
-        if (units != 1 || !encoder.Encode(text[i], byte)) {
+        if (c > 0xFFFF || !encoder.Encode(static_cast<char16_t>(c), byte)) {
             if (result.fault == TFieldFault::None) {
                 result.fault = TFieldFault::NotInCodePage;
-                result.missing = c;
+                result.missing = c == kNoCharacter ? U'\xFFFD' : c;
             }
             byte = question;
         }
         if (length < Room)
             bytes[length++] = byte;
         ++result.characters;
-        i += units;
     }
     if (result.characters > Room) {
         result.tooLong = true;
@@ -60,16 +119,52 @@ TFieldEncoding EncodeText(std::u16string_view text, const TCodePageEncoder& enco
     return result;
 }
 
-TFieldEncoding EncodeNumber(std::u16string_view text, TFilmRecord::TInt32LE& field) {
+// The common case first: a text of ASCII and two-byte characters, every
+// one in the code page, that fits its field. Anything else goes the general
+// way, from the start, which finds what is wrong with it.
+template <std::size_t Room>
+TFieldEncoding EncodeUtf8Text(std::string_view text, const TCodePageEncoder& encoder, bool replace,
+                              TFilmRecord::TShortString<Room>& field) {
+    const TCodePageEncoder::TTable table = encoder.Table();
+    std::uint8_t bytes[Room];
+    std::size_t length = 0;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::uint8_t* const end = p + text.size();
+    while (p != end && length < Room) {
+        const std::uint8_t lead = *p;
+        char16_t c = lead;
+        if (lead < 0x80) {
+            ++p;
+        } else if (lead >= 0xC2 && lead <= 0xDF && p + 1 != end && (p[1] & 0xC0) == 0x80) {
+            c = static_cast<char16_t>((lead & 0x1Fu) << 6 | (p[1] & 0x3Fu));
+            p += 2;
+        } else {
+            break;
+        }
+        if (!table.Encode(c, bytes[length]))
+            break;
+        ++length;
+    }
+    if (p != end)
+        return EncodeText(TUtf8Characters{text}, encoder, replace, field);
+    field = {};
+    field.Length = static_cast<std::uint8_t>(length);
+    std::memcpy(field.Chars, bytes, length);
     TFieldEncoding result;
-    result.characters = text.size();
-    if (text.empty()) {
+    result.characters = length;
+    return result;
+}
+
+template <typename Characters>
+TFieldEncoding EncodeNumber(Characters characters, TFilmRecord::TInt32LE& field) {
+    TFieldEncoding result;
+    char32_t c = 0;
+    if (!characters.Next(c)) {
         result.fault = TFieldFault::Empty;
         return result;
     }
-    const bool negative = text.front() == u'-';
-    const std::u16string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty()) {
+    const bool negative = c == U'-';
+    if (negative && !characters.Next(c)) {
         result.fault = TFieldFault::NotANumber;
         return result;
     }
@@ -78,16 +173,16 @@ TFieldEncoding EncodeNumber(std::u16string_view text, TFilmRecord::TInt32LE& fie
     const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
     std::uint64_t magnitude = 0;
     bool outOfRange = false;
-    for (const char16_t c : digits) {
-        if (c < u'0' || c > u'9') {
+    do {
+        if (c < U'0' || c > U'9') {
             result.fault = TFieldFault::NotANumber;
             return result;
         }
         if (!outOfRange) {
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - u'0');
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - U'0');
             outOfRange = magnitude > most;
         }
-    }
+    } while (characters.Next(c));
     if (outOfRange) {
         result.fault = TFieldFault::OutOfRange;
         return result;
@@ -97,21 +192,45 @@ TFieldEncoding EncodeNumber(std::u16string_view text, TFilmRecord::TInt32LE& fie
     return result;
 }
 
+template <typename Characters>
+TFieldEncoding Encode(Characters characters, int column, const TCodePageEncoder& encoder,
+                      bool replace, TFilmRecord& record) {
+    switch (column) {
+    case 0:
+        return EncodeText(characters, encoder, replace, record.Title);
+    case 1:
+        return EncodeText(characters, encoder, replace, record.Genre);
+    case 2:
+        return EncodeText(characters, encoder, replace, record.Country);
+    case 3:
+        return EncodeNumber(characters, record.Year);
+    case 4:
+        return EncodeNumber(characters, record.Duration);
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 TFieldEncoding EncodeFilmText(std::u16string_view text, int column, const TCodePageEncoder& encoder,
                               bool replace, TFilmRecord& record) {
+    return Encode(TUtf16Characters{text}, column, encoder, replace, record);
+}
+
+TFieldEncoding EncodeFilmText(std::string_view utf8, int column, const TCodePageEncoder& encoder,
+                              bool replace, TFilmRecord& record) {
     switch (column) {
     case 0:
-        return EncodeText(text, encoder, replace, record.Title);
+        return EncodeUtf8Text(utf8, encoder, replace, record.Title);
     case 1:
-        return EncodeText(text, encoder, replace, record.Genre);
+        return EncodeUtf8Text(utf8, encoder, replace, record.Genre);
     case 2:
-        return EncodeText(text, encoder, replace, record.Country);
+        return EncodeUtf8Text(utf8, encoder, replace, record.Country);
     case 3:
-        return EncodeNumber(text, record.Year);
+        return EncodeNumber(TAsciiCharacters{utf8}, record.Year);
     case 4:
-        return EncodeNumber(text, record.Duration);
+        return EncodeNumber(TAsciiCharacters{utf8}, record.Duration);
     default:
         return {};
     }

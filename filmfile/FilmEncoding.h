@@ -40,3 +40,9 @@ struct TFieldEncoding {
 // string (a number is never guessed).
 TFieldEncoding EncodeFilmText(std::u16string_view text, int column, const TCodePageEncoder& encoder,
                               bool replace, TFilmRecord& record);
+
+// The same from UTF-8, as a CSV holds it, without a UTF-16 copy on the way.
+// A byte that is no part of a well-formed sequence is a character that no
+// code page has.
+TFieldEncoding EncodeFilmText(std::string_view utf8, int column, const TCodePageEncoder& encoder,
+                              bool replace, TFilmRecord& record);

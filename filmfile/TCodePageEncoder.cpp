@@ -5,12 +5,10 @@ TCodePageEncoder::TCodePageEncoder(const TAnsiCodePage& codePage) : number_(code
         const char16_t c = codePage.Decode(static_cast<std::uint8_t>(byte));
         std::uint16_t& page = pageOf_[c >> 8];
         if (page == 0) {
-            std::array<std::int16_t, 256> empty;
-            empty.fill(-1);
-            pages_.push_back(empty);
-            page = static_cast<std::uint16_t>(pages_.size());
+            pages_.resize(pages_.size() + 256, -1);
+            page = static_cast<std::uint16_t>(pages_.size() / 256);
         }
-        std::int16_t& entry = pages_[page - 1u][c & 0xFF];
+        std::int16_t& entry = pages_[(page - 1u) * 256u + (c & 0xFFu)];
         if (entry >= 0)
             exact_ = false;
         else

@@ -34,6 +34,56 @@ template <std::size_t Room> bool BeyondField(const TFilmRecord::TShortString<Roo
     return field.Length > Room;
 }
 
+// Every byte's character as the code page decodes it for the window, in
+// UTF-8, and whether it makes a CSV field quoted: made once, so that a
+// film's texts go out by one lookup a byte.
+class TUtf8OfBytes {
+public:
+    TUtf8OfBytes(const TAnsiCodePage& codePage, const TCsvWriter& csv) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const std::string utf8 =
+                ToUtf8(std::u16string(1, codePage.Decode(static_cast<std::uint8_t>(byte))));
+            size_[byte] = static_cast<std::uint8_t>(utf8.size());
+            std::memcpy(bytes_[byte], utf8.data(), utf8.size());
+            quoted_[byte] = utf8.size() == 1 && csv.Quoted(utf8[0]);
+        }
+    }
+
+    // The field's text, as far as its length byte and its room allow, as
+    // the CSV's next field.
+    template <std::size_t Room>
+    void Field(const TFilmRecord::TShortString<Room>& field, TCsvWriter& csv) const {
+        char text[Room * 3 + 4];
+        char* at = text;
+        bool quoted = false;
+        for (std::size_t i = 0; i < field.UsableLength(); ++i) {
+            const std::uint8_t byte = field.Chars[i];
+            std::memcpy(at, bytes_[byte], sizeof bytes_[byte]);
+            at += size_[byte];
+            quoted |= quoted_[byte];
+        }
+        const std::string_view utf8(text, static_cast<std::size_t>(at - text));
+        if (quoted)
+            csv.Field(utf8);
+        else
+            csv.PlainField(utf8);
+    }
+
+private:
+    char bytes_[256][4] = {};
+    std::uint8_t size_[256] = {};
+    bool quoted_[256] = {};
+};
+
+// A number as the window shows it, in ASCII.
+std::string_view Number(const TFilmRecord& record, int column, const TAnsiCodePage& codePage,
+                        TFilmTextRoom& room, char* narrow) {
+    const std::u16string_view text = DecodeFilmText(record, column, codePage, room);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        narrow[i] = static_cast<char>(text[i]);
+    return std::string_view(narrow, text.size());
+}
+
 // Closes the film file however the export ends.
 struct TOpenFile {
     os::FileHandle handle = os::NoFile;
@@ -79,7 +129,8 @@ int ExportFilms(const TTool& tool) {
     std::size_t tail = 0;
     TFilmRecord record;
     TFilmTextRoom room;
-    std::string utf8;
+    const TUtf8OfBytes utf8(tool.CodePage, csv);
+    char number[16];
     for (;;) {
         std::size_t done = 0;
         if (const int code = os::ReadNext(input.handle, block.data(), block.size(), done)) {
@@ -92,10 +143,11 @@ int ExportFilms(const TTool& tool) {
             if (BeyondField(record.Title) || BeyondField(record.Genre) ||
                 BeyondField(record.Country))
                 ++overlong;
-            for (int col = ColTitle; col <= ColDuration; ++col) {
-                ToUtf8(DecodeFilmText(record, col, tool.CodePage, room), utf8);
-                csv.Field(utf8);
-            }
+            utf8.Field(record.Title, csv);
+            utf8.Field(record.Genre, csv);
+            utf8.Field(record.Country, csv);
+            csv.PlainField(Number(record, ColYear, tool.CodePage, room, number));
+            csv.PlainField(Number(record, ColDuration, tool.CodePage, room, number));
             csv.EndRow();
         }
         if (done < block.size()) {

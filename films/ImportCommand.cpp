@@ -98,7 +98,6 @@ private:
     std::uint64_t errors_ = 0;
     bool textErrors_ = false;
     std::uint64_t changed_ = 0;
-    std::u16string text_;
 };
 
 void TImport::Error(const std::string& text) {
@@ -183,8 +182,11 @@ bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
     TFilmRecord scratch;
     bool numbers = true;
     for (int column = 3; column <= 4; ++column) {
-        FromUtf8(row.fields[static_cast<std::size_t>(column)].text, text_);
-        numbers = numbers && EncodeFilmText(text_, column, encoder_, false, scratch).Written();
+        numbers =
+            numbers &&
+            EncodeFilmText(std::string_view(row.fields[static_cast<std::size_t>(column)].text),
+                           column, encoder_, false, scratch)
+                .Written();
     }
     if (numbers)
         Error(
@@ -206,9 +208,8 @@ void TImport::Film(const TCsvRow& row) {
     std::uint64_t changed = 0;
     for (int column = 0; column < 5; ++column) {
         const TCsvField& field = row.fields[static_cast<std::size_t>(column)];
-        FromUtf8(field.text, text_);
-        const TFieldEncoding result =
-            EncodeFilmText(text_, column, encoder_, options_.replace, record);
+        const TFieldEncoding result = EncodeFilmText(std::string_view(field.text), column, encoder_,
+                                                     options_.replace, record);
         if (!result.Written()) {
             good = false;
             textErrors_ = textErrors_ || column < 3;

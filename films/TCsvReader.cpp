@@ -40,9 +40,7 @@ bool TCsvReader::Fail(TCsvFault fault, std::size_t line, std::size_t column) {
     return false;
 }
 
-bool TCsvReader::Fill() {
-    if (at_ < size_)
-        return true;
+bool TCsvReader::Refill() {
     if (end_ || fault_ != TCsvFault::None)
         return false;
     const std::size_t wanted = started_ && size_ != 0 ? blockSize_ : buffer_.size();
@@ -137,50 +135,60 @@ bool TCsvReader::EndField(const TCsvRow& row) {
     return true;
 }
 
-bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t count) {
+void TCsvReader::Keep(const std::uint8_t* first, std::size_t count) {
     std::string& text = field_->text;
     if (text.size() < FieldRoom) {
         const std::size_t kept = std::min(count, FieldRoom - text.size());
         text.append(reinterpret_cast<const char*>(first), kept);
         if (kept < count)
             field_->cut = true;
-    } else {
+    } else if (count != 0) {
         field_->cut = true;
     }
+}
+
+bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t count) {
+    Keep(first, count);
     // Well-formed UTF-8 only: no overlong form, no surrogate, nothing past
     // U+10FFFF. Each lead byte is one character.
     std::size_t characters = field_->characters;
-    for (const std::uint8_t* p = first; p != first + count; ++p) {
-        const std::uint8_t byte = *p;
-        if (pending_ == 0) {
-            ++characters;
-            if (byte < 0x80)
-                continue;
-            low_ = 0x80;
-            high_ = 0xBF;
-            if (byte >= 0xC2 && byte <= 0xDF) {
-                pending_ = 1;
-            } else if (byte >= 0xE0 && byte <= 0xEF) {
-                pending_ = 2;
-                if (byte == 0xE0)
-                    low_ = 0xA0;
-                else if (byte == 0xED)
-                    high_ = 0x9F;
-            } else if (byte >= 0xF0 && byte <= 0xF4) {
-                pending_ = 3;
-                if (byte == 0xF0)
-                    low_ = 0x90;
-                else if (byte == 0xF4)
-                    high_ = 0x8F;
-            } else {
-                return Fail(TCsvFault::NotUtf8, field_->line, row.count);
-            }
-        } else {
+    const std::uint8_t* p = first;
+    const std::uint8_t* const end = first + count;
+    while (p != end) {
+        const std::uint8_t byte = *p++;
+        if (pending_ != 0) {
             if (byte < low_ || byte > high_)
                 return Fail(TCsvFault::NotUtf8, field_->line, row.count);
             low_ = 0x80;
             high_ = 0xBF;
             --pending_;
+            continue;
+        }
+        ++characters;
+        if (byte < 0x80)
+            continue;
+        // Two bytes whole in this run, the most common by far, at once.
+        if (byte >= 0xC2 && byte <= 0xDF && p != end) {
+            if ((*p++ & 0xC0) != 0x80)
+                return Fail(TCsvFault::NotUtf8, field_->line, row.count);
+            continue;
+        }
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            pending_ = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            pending_ = 2;
+            if (byte == 0xE0)
+                low_ = 0xA0;
+            else if (byte == 0xED)
+                high_ = 0x9F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            pending_ = 3;
+            if (byte == 0xF0)
+                low_ = 0x90;
+            else if (byte == 0xF4)
+                high_ = 0x8F;
+        } else {
+            return Fail(TCsvFault::NotUtf8, field_->line, row.count);
         }
     }
     field_->characters = characters;
@@ -226,12 +234,35 @@ bool TCsvReader::Next(TCsvRow& row) {
             }
             break;
         case TState::Plain: {
+            // The field's end and its characters found in one pass: ASCII
+            // and whole two-byte sequences here, everything else by Take.
             std::size_t end = at_;
-            while (end < size_ && !special_[p[end]])
-                ++end;
+            std::size_t characters = 0;
+            if (pending_ == 0) {
+                while (end < size_) {
+                    const std::uint8_t byte = p[end];
+                    if (byte < 0x80) {
+                        if (special_[byte])
+                            break;
+                        ++end;
+                    } else if (byte >= 0xC2 && byte <= 0xDF && end + 1 < size_ &&
+                               (p[end + 1] & 0xC0) == 0x80) {
+                        end += 2;
+                    } else {
+                        break;
+                    }
+                    ++characters;
+                }
+                Keep(p + at_, end - at_);
+                field_->characters += characters;
+            }
+            std::size_t rest = end;
+            while (rest < size_ && !special_[p[rest]])
+                ++rest;
+            if (rest > end && !Take(row, p + end, rest - end))
+                return false;
+            end = rest;
             if (end > at_) {
-                if (!Take(row, p + at_, end - at_))
-                    return false;
                 afterCr_ = false;
                 at_ = end;
             }

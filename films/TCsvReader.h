@@ -72,11 +72,17 @@ public:
     bool ByteOrderMark() const { return byteOrderMark_; }
 
 private:
-    bool Fill();
+    // Whether there is a byte to read at at_, reading the next block if
+    // need be.
+    bool Fill() { return at_ < size_ || Refill(); }
+    bool Refill();
     bool Start();
     void FindSeparator();
     void BeginField(TCsvRow& row);
     bool EndField(const TCsvRow& row);
+    // Keeps the bytes as the field's text, up to its room.
+    void Keep(const std::uint8_t* first, std::size_t count);
+    // Keeps them and checks them as UTF-8, counting their characters.
     bool Take(const TCsvRow& row, const std::uint8_t* first, std::size_t count);
     bool Fail(TCsvFault fault, std::size_t line, std::size_t column);
     void EndOfLine(std::uint8_t byte);

@@ -7,6 +7,8 @@ constexpr std::size_t kBlock = 1 << 20;
 } // namespace
 
 TCsvWriter::TCsvWriter(TOutput& output, char separator) : output_(output), separator_(separator) {
+    for (const char c : {separator, '"', '\r', '\n'})
+        quoted_[static_cast<unsigned char>(c)] = true;
     block_.reserve(kBlock + 4096);
 }
 
@@ -16,10 +18,7 @@ void TCsvWriter::Field(std::string_view utf8) {
     firstField_ = false;
     bool quote = false;
     for (const char c : utf8)
-        if (c == separator_ || c == '"' || c == '\r' || c == '\n') {
-            quote = true;
-            break;
-        }
+        quote |= quoted_[static_cast<unsigned char>(c)];
     if (!quote) {
         block_ += utf8;
         return;

@@ -18,6 +18,15 @@ public:
     // read the file as UTF-8 at all; before the first row.
     void ByteOrderMark() { block_ += "\xEF\xBB\xBF"; }
     void Field(std::string_view utf8);
+    // A field the caller knows to hold no separator, quote or line break.
+    void PlainField(std::string_view utf8) {
+        if (!firstField_)
+            block_ += separator_;
+        firstField_ = false;
+        block_ += utf8;
+    }
+    // What makes a field quoted.
+    bool Quoted(char c) const { return quoted_[static_cast<unsigned char>(c)]; }
     void EndRow();
     // Hands on what is gathered; answers the first failure of any write.
     int Flush();
@@ -25,6 +34,7 @@ public:
 private:
     TOutput& output_;
     char separator_;
+    bool quoted_[256] = {}; // what makes a field quoted
     bool firstField_ = true;
     int failure_ = 0;
     std::string block_;

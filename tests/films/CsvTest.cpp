@@ -2,10 +2,10 @@
 // field, wherever the input's blocks happen to end, and whatever is not well
 // formed is a fault with the line and column where it is.
 
+#include "filmfile/TIoResult.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
 #include "films/TOutput.h"
-#include "filmfile/TIoResult.h"
 
 #include <gtest/gtest.h>
 
@@ -86,10 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"NoLineEndAtTheEnd", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {}},
         TReadCase{"Crlf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}},
         TReadCase{"CrAlone", "a,b\r1,2\r", {{"a", "b"}, {"1", "2"}}, {1, 2}},
-        TReadCase{"EmptyLinesAreNoRows",
-                  "\n\na,b\n\n\r\n1,2\n\n",
-                  {{"a", "b"}, {"1", "2"}},
-                  {3, 6}},
+        TReadCase{
+            "EmptyLinesAreNoRows", "\n\na,b\n\n\r\n1,2\n\n", {{"a", "b"}, {"1", "2"}}, {3, 6}},
         TReadCase{"QuotedSeparatorsQuotesAndLineBreaks",
                   "t\n\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\nnext\n",
                   {{"t"}, {"a,b", "say \"hi\"", "two\r\nlines"}, {"next"}},
@@ -98,22 +96,30 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"SeparatorAtTheEnd", "a,b,\n", {{"a", "b", ""}}, {}},
         TReadCase{"SpacesAreText", " a , b \n", {{" a ", " b "}}, {}},
         TReadCase{"Nul", std::string("a\0b,c\n", 6), {{std::string("a\0b", 3), "c"}}, {}},
-        TReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "a,b\n", {{"a", "b"}}, {}},
+        TReadCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF"
+                  "a,b\n",
+                  {{"a", "b"}},
+                  {}},
         TReadCase{"Semicolons",
                   "Название;Жанр;Страна;Год;Мин\r\nА,Б;В;\"Г;Д\";1;2\r\n",
                   {{"Название", "Жанр", "Страна", "Год", "Мин"}, {"А,Б", "В", "Г;Д", "1", "2"}},
                   {},
                   ';'},
-        TReadCase{"SemicolonsThatMakeFiveColumns", "a,x;b;c;d;e\n", {{"a,x", "b", "c", "d", "e"}},
-                  {}, ';'},
+        TReadCase{"SemicolonsThatMakeFiveColumns",
+                  "a,x;b;c;d;e\n",
+                  {{"a,x", "b", "c", "d", "e"}},
+                  {},
+                  ';'},
         TReadCase{"CommasThatMakeFiveColumns", "a;x,b,c,d,e\n", {{"a;x", "b", "c", "d", "e"}}, {}},
         TReadCase{"SeparatorFoundPastEmptyLines", "\n\na;b\n", {{"a", "b"}}, {}, ';'},
-        TReadCase{"NothingAtAll", "", {}, {}},
-        TReadCase{"OnlyEmptyLines", "\r\n\n\r", {}, {}}),
+        TReadCase{"NothingAtAll", "", {}, {}}, TReadCase{"OnlyEmptyLines", "\r\n\n\r", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvRows, SayWhetherTheyHadAByteOrderMark) {
-    EXPECT_TRUE(ReadAll("\xEF\xBB\xBF" "a\n").byteOrderMark);
+    EXPECT_TRUE(ReadAll("\xEF\xBB\xBF"
+                        "a\n")
+                    .byteOrderMark);
     EXPECT_FALSE(ReadAll("a\n").byteOrderMark);
 }
 
@@ -148,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"Surrogate", "a,b,\xED\xA0\x80\n", TCsvFault::NotUtf8, 1, 3},
         TFaultCase{"CutShortAtTheEnd", "a,\xE2\x82", TCsvFault::NotUtf8, 1, 2},
         TFaultCase{"CutShortBeforeASeparator", "a,\xE2\x82,b\n", TCsvFault::NotUtf8, 1, 2},
-        TFaultCase{"Utf16", "\xFF\xFE" "a\0,\0", TCsvFault::Utf16, 1, 0},
+        TFaultCase{"Utf16",
+                   "\xFF\xFE"
+                   "a\0,\0",
+                   TCsvFault::Utf16, 1, 0},
         TFaultCase{"Utf16BigEndian", "\xFE\xFF\0a", TCsvFault::Utf16, 1, 0},
         TFaultCase{"LinesCountedThroughQuotedBreaks", "h\n\"a\nb\r\nc\"\n\"x\ny\",\xFF\n",
                    TCsvFault::NotUtf8, 6, 2}),

@@ -127,7 +127,9 @@ const TCommandCase kCommands[] = {
          }
      }},
     {"Repair",
-     [](const TTempFolder& f) { WriteBytes(f.Path() / "f.dat", Joined(Imported(), {1, 2, 3})); },
+     [](const TTempFolder& f) {
+         WriteBytes(f.Path() / "f.dat", Joined(Imported(), {1, 2, 3}));
+     },
      [](const TTempFolder& f) {
          return std::vector<std::u16string>{u"check", f.Name("f.dat"), u"--repair"};
      },
@@ -148,10 +150,10 @@ class ToolUnderFaults : public testing::TestWithParam<TCommandCase> {};
 
 TEST_P(ToolUnderFaults, LeavesEveryFileWholeAndSaysWhenItFailed) {
     const TFault faults[] = {
-        {TSysCall::Open, TSysFault::TooManyFiles}, {TSysCall::Status, TSysFault::DeviceError},
-        {TSysCall::Read, TSysFault::DeviceError},  {TSysCall::Read, TSysFault::Short},
-        {TSysCall::Write, TSysFault::DiskFull},    {TSysCall::Write, TSysFault::Short},
-        {TSysCall::Sync, TSysFault::DeviceError},  {TSysCall::Close, TSysFault::DeviceError},
+        {TSysCall::Open, TSysFault::TooManyFiles},   {TSysCall::Status, TSysFault::DeviceError},
+        {TSysCall::Read, TSysFault::DeviceError},    {TSysCall::Read, TSysFault::Short},
+        {TSysCall::Write, TSysFault::DiskFull},      {TSysCall::Write, TSysFault::Short},
+        {TSysCall::Sync, TSysFault::DeviceError},    {TSysCall::Close, TSysFault::DeviceError},
         {TSysCall::Rename, TSysFault::AccessDenied}, {TSysCall::Truncate, TSysFault::DeviceError},
         {TSysCall::Remove, TSysFault::AccessDenied}, {TSysCall::Lookup, TSysFault::DeviceError}};
     const TCommandCase& command = GetParam();

@@ -83,8 +83,7 @@ std::string TextOf(const fs::path& file) {
 // (nothing when empty) and its output and errors into files of the folder;
 // `environment` adds to or replaces the variables it inherits.
 TToolRun RunProgram(const TTempFolder& folder, const std::vector<std::u16string>& arguments,
-                    const fs::path& input = {},
-                    const std::vector<std::string>& environment = {}) {
+                    const fs::path& input = {}, const std::vector<std::string>& environment = {}) {
     const fs::path out = folder.Path() / "program.out";
     const fs::path err = folder.Path() / "program.err";
     TToolRun run;
@@ -149,7 +148,8 @@ TToolRun RunProgram(const TTempFolder& folder, const std::vector<std::u16string>
         const std::string v = *variable;
         bool replaced = false;
         for (const std::string& given : environment)
-            replaced = replaced || v.substr(0, v.find('=') + 1) == given.substr(0, given.find('=') + 1);
+            replaced =
+                replaced || v.substr(0, v.find('=') + 1) == given.substr(0, given.find('=') + 1);
         if (!replaced)
             variables.push_back(v);
     }
@@ -184,8 +184,8 @@ TEST(FilmsProgram, TakesFileNamesInAnyScript) {
     std::mt19937_64 random(25);
     const TBytes films = RandomFilms(random, 50);
     WriteNamed(NameIn(folder, "фильмы «Ёж».dat"), films);
-    const TToolRun out = RunProgram(folder, {u"export", NameIn(folder, "фильмы «Ёж».dat"), u"-o",
-                                             NameIn(folder, "выход.csv")});
+    const TToolRun out = RunProgram(
+        folder, {u"export", NameIn(folder, "фильмы «Ёж».dat"), u"-o", NameIn(folder, "выход.csv")});
     ASSERT_EQ(out.status, 0) << out.err;
     const TToolRun in = RunProgram(folder, {u"import", NameIn(folder, "выход.csv"), u"-o",
                                             NameIn(folder, "Ελληνικά 日本.dat")});

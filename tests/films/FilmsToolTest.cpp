@@ -58,8 +58,7 @@ void WriteText(const fs::path& file, const std::string& text) {
     WriteBytes(file, TBytes(text.begin(), text.end()));
 }
 
-const std::string kHeadings =
-    "Название фильма,Жанр,Страна,Год выпуска,Продолжительность(мин.)\r\n";
+const std::string kHeadings = "Название фильма,Жанр,Страна,Год выпуска,Продолжительность(мин.)\r\n";
 
 // The bytes after each text zeroed, as a film file made afresh has them.
 TFilmRecord Cleared(TFilmRecord film) {
@@ -127,8 +126,8 @@ std::string WildCsv(const TRows& rows, std::mt19937_64& random) {
             if (i != 0)
                 csv += separator;
             const std::string& field = row[i];
-            const bool must = field.find_first_of(std::string("\"\r\n") + separator) !=
-                              std::string::npos;
+            const bool must =
+                field.find_first_of(std::string("\"\r\n") + separator) != std::string::npos;
             if (must || random() % 4 == 0) {
                 csv += '"';
                 for (const char c : field)
@@ -184,9 +183,9 @@ TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
 
 TEST(Export, WritesEveryFilmBelowTheWindowsHeadings) {
     TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat",
-               BytesOf({Film("Say \"hi\", ok", "Comedy", "USA", 1999, 95),
-                        Film("", "", "", -5, 0)}));
+    WriteBytes(
+        folder.Path() / "films.dat",
+        BytesOf({Film("Say \"hi\", ok", "Comedy", "USA", 1999, 95), Film("", "", "", -5, 0)}));
     const TToolRun run = RunTool({u"export", folder.Name("films.dat")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -220,7 +219,8 @@ TEST(Export, ShowsWhatTheWindowShowsAndSaysWhatItLeftOut) {
     const TFilmTexts shown = DecodeFilmRecord(overlong, TAnsiCodePage::System());
     EXPECT_EQ(shown[0].size(), 20u);
     EXPECT_EQ(rows[1][0], ToUtf8(shown[0]));
-    EXPECT_NE(run.err.find("the 2 bytes after the last whole record"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the 2 bytes after the last whole record"), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("1 records have a text length beyond its field"), std::string::npos)
         << run.err;
 }
@@ -241,10 +241,10 @@ TEST(Export, ReplacesACsvOnlyWhenTold) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("out.csv: already exists; add --force"), std::string::npos);
     EXPECT_EQ(ReadText(folder.Path() / "out.csv"), "mine");
-    EXPECT_EQ(RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv"),
-                       u"--force"})
-                  .status,
-              0);
+    EXPECT_EQ(
+        RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv"), u"--force"})
+            .status,
+        0);
     EXPECT_EQ(RowsOf(ReadText(folder.Path() / "out.csv")).size(), 2u);
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"films.dat", "out.csv"}));
 }
@@ -267,9 +267,8 @@ TEST(Import, WritesTheFilmsAsTheWindowWouldDecodeThem) {
     const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
-              Films({Film("Alpha", "Drama", "France", 1999, 95),
-                     Film("Beta", "Comedy", "Italy", -5, 0)}));
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), Films({Film("Alpha", "Drama", "France", 1999, 95),
+                                                         Film("Beta", "Comedy", "Italy", -5, 0)}));
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"f.dat", "in.csv"}));
 }
 
@@ -283,8 +282,8 @@ TEST(Import, OfOnlyTheHeadingsMakesAnEmptyFilmFile) {
 TEST(Import, ReadsTheStandardInput) {
     TTempFolder folder;
     WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Drama,France,1999,95\n");
-    const TToolRun run = RunTool({u"import", u"-", u"-o", folder.Name("f.dat")},
-                                 TLanguage::English, 2026, folder.Path() / "in.csv");
+    const TToolRun run = RunTool({u"import", u"-", u"-o", folder.Name("f.dat")}, TLanguage::English,
+                                 2026, folder.Path() / "in.csv");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
               Films({Film("Alpha", "Drama", "France", 1999, 95)}));
@@ -361,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "in.csv:2: column 4 (year): \"1999 г.\" is not a whole number"},
         THostileCase{"EmptyRunningTime", kHeadings + "Alpha,Drama,France,1999,\r\n",
                      "in.csv:2: column 5 (running time): empty; a whole number is needed"},
-        THostileCase{"TitleOneTooLong", kHeadings + "Двадцать одна буква!!,Drama,France,1999,95\r\n",
+        THostileCase{"TitleOneTooLong",
+                     kHeadings + "Двадцать одна буква!!,Drama,France,1999,95\r\n",
                      "in.csv:2: column 1 (title): \"Двадцать одна буква!!\" has 21 characters; "
                      "the field holds 20"},
         THostileCase{"CountryOneTooLong", kHeadings + "Alpha,Drama,Восемнадцать знаков,1999,95\r\n",
@@ -370,8 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"VeryLongText",
                      kHeadings + "Alpha,Drama," + std::string(100000, 'x') + ",1999,95\r\n",
                      "has 100000 characters; the field holds 17"},
-        THostileCase{"CharacterOutsideTheCodePage",
-                     kHeadings + "Alpha,Drama,Ελλάδα,1999,95\r\n",
+        THostileCase{"CharacterOutsideTheCodePage", kHeadings + "Alpha,Drama,Ελλάδα,1999,95\r\n",
                      "in.csv:2: column 3 (country): \"Ελλάδα\": the character Ε (U+0395) is not "
                      "in code page"},
         THostileCase{"FaultAfterManyFilms",
@@ -421,8 +420,8 @@ TEST(Import, WithReplaceChangesWhatDoesNotFitAndSaysHowMany) {
 TEST(Import, WithoutReplaceSaysReplaceWouldWriteIt) {
     TTempFolder folder;
     WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Straße,France,1999,95\r\n");
-    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
-                                  u"--code-page", u"1251"});
+    const TToolRun run = RunTool(
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("with --replace such texts are written changed"), std::string::npos);
 }
@@ -463,9 +462,9 @@ TEST(Import, LeavesAReadOnlyFilmFileAloneEvenWhenForced) {
         EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), old);
     }
     fs::create_directory(folder.Path() / "folder");
-    EXPECT_EQ(
-        RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("folder"), u"--force"}).status,
-        1);
+    EXPECT_EQ(RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("folder"), u"--force"})
+                  .status,
+              1);
 }
 
 TEST(Import, AppendsAfterTheFilmsThere) {
@@ -559,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCheckCase{"Clean", Clean(), "", false},
         TCheckCase{"LengthBeyondTheTitle", Changed([](TFilmRecord& f) { f.Title.Length = 21; }),
                    "title: length byte 21 is beyond its field of 20 characters", true},
-        TCheckCase{"LengthBeyondTheCountry", Changed([](TFilmRecord& f) { f.Country.Length = 255; }),
+        TCheckCase{"LengthBeyondTheCountry",
+                   Changed([](TFilmRecord& f) { f.Country.Length = 255; }),
                    "country: length byte 255 is beyond its field of 17 characters", true},
         TCheckCase{"ControlCharacterInTheGenre",
                    Changed([](TFilmRecord& f) { f.Genre.Chars[2] = '\n'; }),
@@ -700,7 +700,8 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{"UnknownOption", {u"export", u"f.dat", u"--exel"}, "unknown option '--exel'"},
         TUsageCase{"NoFile", {u"check"}, "usage: videoteka-films check FILMS"},
         TUsageCase{"TwoFiles", {u"export", u"a.dat", u"b.dat"}, "usage: videoteka-films export"},
-        TUsageCase{"ImportWithoutItsFilmFile", {u"import", u"in.csv"}, "import needs the film file"},
+        TUsageCase{
+            "ImportWithoutItsFilmFile", {u"import", u"in.csv"}, "import needs the film file"},
         TUsageCase{"AppendAndForce",
                    {u"import", u"in.csv", u"-o", u"f.dat", u"--append", u"--force"},
                    "--append and --force do not go together"},
@@ -708,7 +709,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {u"import", u"in.csv", u"-o", u"f.dat", u"--excel"},
                    "option '--excel' is not for import"},
         TUsageCase{"RepairForExport", {u"export", u"f.dat", u"--repair"}, "not for export"},
-        TUsageCase{"OutputWithoutAValue", {u"export", u"f.dat", u"-o"}, "option '-o' needs a value"},
+        TUsageCase{
+            "OutputWithoutAValue", {u"export", u"f.dat", u"-o"}, "option '-o' needs a value"},
         TUsageCase{"ValueForAFlag", {u"export", u"f.dat", u"--force=yes"}, "takes no value"},
         TUsageCase{"CodePageNotANumber",
                    {u"check", u"f.dat", u"--code-page", u"cp1251"},

@@ -1,8 +1,8 @@
 #include "FilmsToolTesting.h"
 
-#include "films/TOutput.h"
 #include "filmfile/Utf8.h"
 #include "filmfile/os/Os.h"
+#include "films/TOutput.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "filmfile/TFilmRecord.h"
 #include "films/FilmsTool.h"
 #include "films/TMessages.h"
-#include "filmfile/TFilmRecord.h"
 
 #include <cstdint>
 #include <filesystem>

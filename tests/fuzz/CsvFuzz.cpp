@@ -5,10 +5,10 @@
 // file is not there, the appended one holds its old bytes, and nothing else
 // is left in the folder.
 
+#include "filmfile/TFilmRecord.h"
 #include "films/FilmsTool.h"
 #include "films/TCsvReader.h"
 #include "films/TOutput.h"
-#include "filmfile/TFilmRecord.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         WriteAll(films, old.data(), old.size());
     }
 
-    std::vector<std::u16string> arguments = {u"import", csv.u16string(), u"-o",
-                                             films.u16string(), u"--code-page", codePage};
+    std::vector<std::u16string> arguments = {u"import",         csv.u16string(), u"-o",
+                                             films.u16string(), u"--code-page",  codePage};
     if (append)
         arguments.push_back(u"--append");
     if (replace)
