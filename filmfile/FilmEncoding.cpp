@@ -45,7 +45,11 @@ struct TUtf8Characters {
             c = (lead & 0x1Fu) << 6 | (static_cast<std::uint8_t>(text[at++]) & 0x3Fu);
             return true;
         }
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        const std::size_t length = lead >= 0xF8   ? 0
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC0 ? 2
+                                                  : 0;
         if (length == 0 || at + length - 1 > text.size()) {
             c = kNoCharacter;
             return true;
@@ -60,6 +64,11 @@ struct TUtf8Characters {
             c = c << 6 | (next & 0x3Fu);
             ++at;
         }
+        // An overlong form would let "/" through as C0 AF; surrogates and
+        // what lies past U+10FFFF are no characters.
+        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = kNoCharacter;
         return true;
     }
 };

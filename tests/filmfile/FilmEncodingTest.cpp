@@ -100,6 +100,16 @@ TEST_P(FieldOfText, IsWrittenExactlyOrNotAtAll) {
     EXPECT_EQ(result.fault, c.fault);
     EXPECT_EQ(result.changed, c.changed);
     EXPECT_EQ(result.Written(), c.fault == TFieldFault::None || c.changed);
+    // From UTF-8 the same, where the text has a UTF-8 form.
+    std::string utf8;
+    if (ToUtf8(c.text, utf8)) {
+        TFilmRecord fromUtf8 = before;
+        const TFieldEncoding same = EncodeFilmText(utf8, c.column, encoder, c.replace, fromUtf8);
+        EXPECT_EQ(same.fault, result.fault);
+        EXPECT_EQ(same.changed, result.changed);
+        EXPECT_EQ(same.characters, result.characters);
+        EXPECT_EQ(std::memcmp(fromUtf8.Bytes(), record.Bytes(), FilmRecordSize), 0);
+    }
     TFilmTextRoom room;
     const std::u16string decoded(DecodeFilmText(record, c.column, page, room));
     if (!result.Written()) {
@@ -160,6 +170,24 @@ INSTANTIATE_TEST_SUITE_P(
         TFieldCase{"DigitsAfterARangeFault", 3, u"99999999999x", false, TFieldFault::NotANumber,
                    false, u""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes that are no well-formed UTF-8 are no character of any code page:
+// an overlong "/" does not become one.
+TEST(FieldOfText, FromBytesThatAreNoUtf8IsNotWritten) {
+    const TCodePageEncoder encoder{TAnsiCodePage(1251)};
+    for (const std::string bytes : {"\xC0\xAF", "a\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                    "\xF8\x88\x80\x80\x80", "\xD0", "\x80", "\xE2\x82x"}) {
+        TFilmRecord record{};
+        const TFieldEncoding result = EncodeFilmText(bytes, 0, encoder, false, record);
+        EXPECT_EQ(result.fault, TFieldFault::NotInCodePage) << bytes;
+        EXPECT_EQ(result.missing, U'\xFFFD') << bytes;
+        EXPECT_EQ(record.Title.Length, 0) << bytes;
+    }
+    TFilmRecord record{};
+    EXPECT_EQ(EncodeFilmText(std::string_view("\xD0\x96"), 0, encoder, false, record).fault,
+              TFieldFault::None);
+    EXPECT_EQ(record.Title.Chars[0], 0xC6); // Ж
+}
 
 TEST(FieldOfText, TooLongAndOutsideTheCodePageSaysBoth) {
     const TCodePageEncoder encoder{TAnsiCodePage(1251)};
