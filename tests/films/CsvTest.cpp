@@ -180,14 +180,11 @@ TEST(CsvFault, OfTheInputIsItsIoCode) {
 // ---- Memory stays the same whatever the input ----
 
 TEST(CsvField, KeepsOnlyItsStartAndCountsTheRest) {
-    const std::string longText = "a" + [] {
-        std::string s;
-        for (int i = 0; i < 200; ++i)
-            s += "Ж";
-        return s;
-    }();
+    std::string longText = "a";
+    for (int i = 0; i < 200; ++i)
+        longText += "Ж";
     std::size_t at = 0;
-    const std::string input = "x," + longText + "\n";
+    const std::string input = std::string("x,") + longText + "\n";
     TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
         done = std::min(size, input.size() - at);
         std::memcpy(data, input.data() + at, done);
@@ -207,7 +204,7 @@ TEST(CsvField, KeepsOnlyItsStartAndCountsTheRest) {
 TEST(CsvRow, CountsFieldsPastThoseItKeeps) {
     std::string input;
     for (int i = 0; i < 20; ++i)
-        input += (i ? "," : "") + std::to_string(i);
+        input += std::string(i ? "," : "") + std::to_string(i);
     const TRead read = ReadAll(input + "\n");
     ASSERT_EQ(read.rows.size(), 1u);
     EXPECT_EQ(read.rows[0].size(), TCsvReader::KeptFields);

@@ -542,7 +542,7 @@ TEST_P(CheckedRecord, IsNamedWithWhatIsWrong) {
     if (GetParam().said.empty()) {
         EXPECT_EQ(run.out.find("record "), std::string::npos) << run.out;
     } else {
-        EXPECT_NE(run.out.find("record 2 (bytes 68-135): " + GetParam().said), std::string::npos)
+        EXPECT_NE(run.out.find(std::string("record 2 (bytes 68-135): ") + GetParam().said), std::string::npos)
             << run.out;
         EXPECT_EQ(run.out.find("record 1 "), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("record 3 "), std::string::npos) << run.out;
