@@ -154,12 +154,15 @@ int ExportFilms(const TTool& tool) {
             tail = done % FilmRecordSize;
             break;
         }
+        if (csv.Failure() != 0)
+            break; // nothing more can go where the output went
     }
     if (const int code = csv.Flush()) {
         if (options.output)
             tool.Error(tool.FileFailure(*options.output, code));
         else
-            tool.Error(tool.Reason(code));
+            tool.Error(tool.Messages.Say(
+                TText::FileFailure, {tool.Messages.Say(TText::StandardOutput), tool.Reason(code)}));
         return exitFailed;
     }
     if (options.output) {

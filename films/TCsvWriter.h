@@ -30,6 +30,8 @@ public:
     void EndRow();
     // Hands on what is gathered; answers the first failure of any write.
     int Flush();
+    // The first failure of a write so far; what comes after it is dropped.
+    int Failure() const { return failure_; }
 
 private:
     TOutput& output_;

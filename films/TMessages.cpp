@@ -231,6 +231,7 @@ found); 2 a mistake on the command line.
      "{0}: в конце нет части записи; отрезать нечего"},
     {TText::RepairFailed, "{0}: not repaired: {1}", "{0}: не исправлен: {1}"},
     {TText::StandardInput, "standard input", "стандартный ввод"},
+    {TText::StandardOutput, "standard output", "стандартный вывод"},
 };
 
 constexpr bool InOrder() {
@@ -239,7 +240,7 @@ constexpr bool InOrder() {
             return false;
     return true;
 }
-static_assert(InOrder() && std::size(kTexts) == static_cast<std::size_t>(TText::StandardInput) + 1,
+static_assert(InOrder() && std::size(kTexts) == static_cast<std::size_t>(TText::StandardOutput) + 1,
               "one English and one Russian text for each TText, in its order");
 
 } // namespace

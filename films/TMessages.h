@@ -87,6 +87,7 @@ enum class TText {
     NothingToRepair,
     RepairFailed,
     StandardInput,
+    StandardOutput,
 };
 
 class TMessages {

@@ -259,7 +259,8 @@ TEST(FilmsProgram, ReadsTextsInTheWindowsCodePage) {
     const TToolRun run = RunProgram(folder, {u"export", folder.Name("films.dat")});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::u16string title(1, TAnsiCodePage(std::stoul(expected)).Decode(0xC0));
-    EXPECT_NE(run.out.find(std::string("\r\n") + ToUtf8(title) + ",,,0,0\r\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::string("\r\n") + ToUtf8(title) + ",,,0,0\r\n"), std::string::npos)
+        << run.out;
 }
 
 // The run under wine says which language its locale sets; by hand there is

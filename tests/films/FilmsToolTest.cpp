@@ -8,7 +8,9 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmRecord.h"
+#include "filmfile/TIoResult.h"
 #include "filmfile/Utf8.h"
+#include "filmfile/os/Os.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
 
@@ -247,6 +249,20 @@ TEST(Export, ReplacesACsvOnlyWhenTold) {
         0);
     EXPECT_EQ(RowsOf(ReadText(folder.Path() / "out.csv")).size(), 2u);
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"films.dat", "out.csv"}));
+}
+
+// A standard output that takes nothing (a full disk, a closed pipe) fails
+// the export, and says so.
+TEST(Export, FailsWhenItsOutputTakesNothing) {
+    struct TFullOutput : TOutput {
+        int Write(std::string_view) override { return ioDiskFull; }
+    } out;
+    TStringOutput err;
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    const TToolEnvironment environment{out, err, os::StandardInput(), TLanguage::English, 2026};
+    EXPECT_EQ(RunFilmsTool({u"export", folder.Name("films.dat")}, environment), 1);
+    EXPECT_EQ(err.text, "videoteka-films: standard output: disk full\n");
 }
 
 TEST(Export, OfAMissingFileSaysSoAndWritesNothing) {
@@ -542,7 +558,8 @@ TEST_P(CheckedRecord, IsNamedWithWhatIsWrong) {
     if (GetParam().said.empty()) {
         EXPECT_EQ(run.out.find("record "), std::string::npos) << run.out;
     } else {
-        EXPECT_NE(run.out.find(std::string("record 2 (bytes 68-135): ") + GetParam().said), std::string::npos)
+        EXPECT_NE(run.out.find(std::string("record 2 (bytes 68-135): ") + GetParam().said),
+                  std::string::npos)
             << run.out;
         EXPECT_EQ(run.out.find("record 1 "), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("record 3 "), std::string::npos) << run.out;
