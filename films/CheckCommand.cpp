@@ -147,10 +147,9 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
         code = os::SyncFile(handle);
     if (code != 0)
         return failed(films_, code);
-    const int closed = os::CloseFile(handle);
+    // Cut and forced onto the disk: the repair is done, whatever closing says.
+    os::CloseFile(handle);
     handle = os::NoFile;
-    if (closed != 0)
-        return failed(films_, closed);
     tool_.Report(say.Say(TText::Repaired,
                          {tool_.Shown(films_), std::to_string(tail.size()), tool_.Shown(kept)}));
     return true;

@@ -648,6 +648,28 @@ TEST(Check, RepairCutsOffPartOfARecordOnlyOnceItIsKept) {
               (std::vector<std::string>{"f.dat", "f.dat.partial", "f.dat.partial.2"}));
 }
 
+// Cut and forced onto the disk, the file is repaired; a close that fails
+// after that loses nothing, and is no failure of the repair.
+TEST(Check, RepairIsDoneOnceTheCutIsOnTheDisk) {
+    TTempFolder folder;
+    const TBytes whole = BytesOf({Clean()});
+    TBytes bytes = whole;
+    bytes.push_back(9);
+    WriteBytes(folder.Path() / "f.dat", bytes);
+    bool cut = false;
+    os::SetFaultPlan([&](os::TSysCall call) {
+        cut = cut || call == os::TSysCall::Truncate;
+        return cut && call == os::TSysCall::Close ? os::TSysFault::DeviceError
+                                                  : os::TSysFault::None;
+    });
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
+    os::SetFaultPlan({});
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial"), TBytes{9});
+}
+
 TEST(Check, RepairChangesNothingElse) {
     TTempFolder folder;
     const TBytes bytes = BytesOf({kZeroFilm});
