@@ -142,17 +142,19 @@ TFieldEncoding EncodeUtf8Text(std::string_view text, const TCodePageEncoder& enc
     while (p != end && length < Room) {
         const std::uint8_t lead = *p;
         char16_t c = lead;
-        if (lead < 0x80) {
-            ++p;
-        } else if (lead >= 0xC2 && lead <= 0xDF && p + 1 != end && (p[1] & 0xC0) == 0x80) {
+        std::size_t units = 1;
+        if (lead >= 0x80) {
+            if (lead < 0xC2 || lead > 0xDF || p + 1 == end || (p[1] & 0xC0) != 0x80)
+                break;
             c = static_cast<char16_t>((lead & 0x1Fu) << 6 | (p[1] & 0x3Fu));
-            p += 2;
-        } else {
-            break;
+            units = 2;
         }
+        // Past a character only once it is written: one the code page lacks
+        // is left for the general way to find, even as the text's last.
         if (!table.Encode(c, bytes[length]))
             break;
         ++length;
+        p += units;
     }
     if (p != end)
         return EncodeText(TUtf8Characters{text}, encoder, replace, field);

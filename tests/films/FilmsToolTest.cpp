@@ -389,6 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"CharacterOutsideTheCodePage", kHeadings + "Alpha,Drama,Ελλάδα,1999,95\r\n",
                      "in.csv:2: column 3 (country): \"Ελλάδα\": the character Ε (U+0395) is not "
                      "in code page"},
+        THostileCase{"LastCharacterOutsideTheCodePage",
+                     kHeadings + "Alpha,Dramaß,France,1999,95\r\n",
+                     "in.csv:2: column 2 (genre): \"Dramaß\": the character ß (U+00DF) is not in "
+                     "code page 1251"},
         THostileCase{"FaultAfterManyFilms",
                      kHeadings + kManyFilms + "Alpha,Drama,France,nineteen,95\r\n",
                      "in.csv:10002: column 4 (year)"},
