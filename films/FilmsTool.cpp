@@ -16,14 +16,14 @@ namespace {
 
 enum TCommandBit : unsigned { kExport = 1, kImport = 2, kCheck = 4, kAll = 7 };
 
-struct TOptionSpec {
+struct TKnownOption {
     std::u16string_view longName;
     char16_t shortName;
     bool takesValue;
     unsigned commands;
 };
 
-constexpr TOptionSpec kOptions[] = {
+constexpr TKnownOption kOptions[] = {
     {u"output", u'o', true, kExport | kImport},
     {u"force", 0, false, kExport | kImport},
     {u"append", 0, false, kImport},
@@ -44,11 +44,11 @@ struct TParsed {
     std::vector<std::u16string> givenAs;    // and as typed
 };
 
-const TOptionSpec* Find(std::u16string_view longName, char16_t shortName) {
-    for (const TOptionSpec& spec : kOptions)
-        if ((!longName.empty() && spec.longName == longName) ||
-            (shortName != 0 && spec.shortName == shortName))
-            return &spec;
+const TKnownOption* Find(std::u16string_view longName, char16_t shortName) {
+    for (const TKnownOption& known : kOptions)
+        if ((!longName.empty() && known.longName == longName) ||
+            (shortName != 0 && known.shortName == shortName))
+            return &known;
     return nullptr;
 }
 
@@ -66,10 +66,10 @@ std::optional<unsigned> CodePageNumber(std::u16string_view text) {
     return number;
 }
 
-void Apply(const TOptionSpec& spec, const std::u16string& value, TParsed& parsed,
+void Apply(const TKnownOption& known, const std::u16string& value, TParsed& parsed,
            const TMessages& messages) {
     TToolOptions& options = parsed.options;
-    const std::u16string_view name = spec.longName;
+    const std::u16string_view name = known.longName;
     if (name == u"output") {
         options.output = value;
     } else if (name == u"force") {
@@ -117,7 +117,7 @@ TParsed Parse(const std::vector<std::u16string>& arguments, const TMessages& mes
             optionsOver = true;
             continue;
         }
-        const TOptionSpec* spec = nullptr;
+        const TKnownOption* known = nullptr;
         std::optional<std::u16string> value;
         if (argument[1] == u'-') {
             std::u16string_view name = std::u16string_view(argument).substr(2);
@@ -125,30 +125,30 @@ TParsed Parse(const std::vector<std::u16string>& arguments, const TMessages& mes
                 value = std::u16string(name.substr(equals + 1));
                 name = name.substr(0, equals);
             }
-            spec = Find(name, 0);
+            known = Find(name, 0);
         } else {
-            spec = Find({}, argument[1]);
+            known = Find({}, argument[1]);
             if (argument.size() > 2)
                 value = argument.substr(2);
         }
-        if (spec == nullptr) {
+        if (known == nullptr) {
             fail(TText::UnknownOption, {ToUtf8(argument)});
             continue;
         }
-        if (spec->takesValue && !value) {
+        if (known->takesValue && !value) {
             if (i + 1 == arguments.size()) {
                 fail(TText::OptionNeedsValue, {ToUtf8(argument)});
                 continue;
             }
             value = arguments[++i];
         }
-        if (!spec->takesValue && value) {
+        if (!known->takesValue && value) {
             fail(TText::OptionTakesNoValue, {ToUtf8(argument)});
             continue;
         }
-        parsed.given.push_back(spec->longName);
+        parsed.given.push_back(known->longName);
         parsed.givenAs.push_back(argument);
-        Apply(*spec, value.value_or(u""), parsed, messages);
+        Apply(*known, value.value_or(u""), parsed, messages);
     }
     return parsed;
 }

@@ -97,7 +97,7 @@ void TCsvReader::FindSeparator() {
     const bool semicolon = semicolons > 0 && (commas == 0 || (semicolons == 4 && commas != 4));
     separator_ = semicolon ? ';' : ',';
     for (int byte = 0; byte < 256; ++byte)
-        special_[byte] = byte == separator_ || byte == '"' || byte == '\r' || byte == '\n';
+        endsPlain_[byte] = byte == separator_ || byte == '"' || byte == '\r' || byte == '\n';
 }
 
 void TCsvReader::EndOfLine(std::uint8_t byte) {
@@ -242,7 +242,7 @@ bool TCsvReader::Next(TCsvRow& row) {
                 while (end < size_) {
                     const std::uint8_t byte = p[end];
                     if (byte < 0x80) {
-                        if (special_[byte])
+                        if (endsPlain_[byte])
                             break;
                         ++end;
                     } else if (byte >= 0xC2 && byte <= 0xDF && end + 1 < size_ &&
@@ -257,7 +257,7 @@ bool TCsvReader::Next(TCsvRow& row) {
                 field_->characters += characters;
             }
             std::size_t rest = end;
-            while (rest < size_ && !special_[p[rest]])
+            while (rest < size_ && !endsPlain_[p[rest]])
                 ++rest;
             if (rest > end && !Take(row, p + end, rest - end))
                 return false;

@@ -96,7 +96,7 @@ private:
     bool started_ = false;
 
     char separator_ = ',';
-    bool special_[256] = {}; // the separator, the quote and the line ends
+    bool endsPlain_[256] = {}; // the separator, the quote and the line ends
     bool byteOrderMark_ = false;
 
     std::size_t line_ = 1;
