@@ -20,13 +20,15 @@ package_packages=(dpkg-dev file)
 # matters. The packaging tests validate the menu entry and the AppStream data and
 # make the package. clang with its runtime builds the fuzzers (libFuzzer and
 # the sanitizers). lintian checks the package as Debian's reviewers would, and
-# man-db renders the manual pages with every warning.
+# man-db renders the manual pages with every warning. The film tool's tests
+# under wine make Russian and English UTF-8 locales in the build folder from
+# the locales package's sources, so that wine reaches files of any name.
 test_packages=(
   libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
   xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick x11-utils
   openbox
   desktop-file-utils appstream "${package_packages[@]}" lintian man-db
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 locales
 )
 
 # The Windows program: Qt for Windows is built once from Debian's own

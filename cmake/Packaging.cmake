@@ -8,7 +8,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "film catalogue: a table of films and film
 set(CPACK_PACKAGE_DESCRIPTION
     "Видеотека keeps a catalogue of films in one window: a table filled from entry\n"
     "fields and a pick list of titles, and binary film files of fixed-size\n"
-    "records that can be created, loaded into the table, written and deleted.")
+    "records that can be created, loaded into the table, written and deleted.\n"
+    "The companion command videoteka-films turns film files into CSV\n"
+    "spreadsheets and back, and checks a damaged one.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 # Folders are made as the install rules need them, with the builder's umask
@@ -18,14 +20,17 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Stripping keeps the compiler's .comment section and a bare .note section,
 # which nothing reads at run time; Debian's own tools take them out too. This
 # runs for the package and for `cmake --install --strip` alike, after the
-# program's own install rule (app/ is added before this file is included).
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(
-      COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:videoteka>\"
-      COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
+# programs' own install rules (app/ and films/ are added before this file is
+# included).
+foreach(program IN ITEMS videoteka videoteka-films)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(
+        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -27,6 +27,8 @@ enum TIoResult : int {
     ioInvalidParameter = 87,
     ioBrokenPipe = 109,
     ioDeviceFailure = 1117,
+    // A new file's name is taken already: Windows' own number for it.
+    ioFileExists = 80,
 
     // The open film file is no longer what this program last saw of it:
     // deleted, or grown or cut by another program. Windows' own number for

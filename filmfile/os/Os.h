@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The one place that calls the operating system. Everything above it is the
 // same on every platform; Posix.cpp and Win32.cpp each implement all of it.
@@ -130,6 +131,58 @@ TEntry LookUp(const std::u16string& name);
 // tested anywhere; only the Windows half acts on it.
 bool NamesAWindowsDevice(std::u16string_view name);
 
+// ---- For the film tool (films/) ----
+// The window uses none of these: it takes no command line, reads no
+// environment, and writes film files only through the functions above.
+
+// The command line as the user typed it, program name first. POSIX gives
+// bytes, taken as UTF-8 (see FromUtf8 for bytes that are not); Windows
+// gives UTF-16, whatever the ANSI code page, so any file name comes through.
+std::vector<std::u16string> CommandLine(int argc, char** argv);
+
+// The language the user reads messages in, as a two-letter ISO 639 code
+// ("ru", "en"); "en" when nothing says. POSIX: LC_ALL, LC_MESSAGES, LANG;
+// Windows: the user's interface language.
+std::string UserLanguage();
+
+// Whether the system's converter knows the code page as one where every
+// byte is one character, which is what a film file's texts are written in.
+bool SingleByteCodePage(unsigned codePage);
+
+FileHandle StandardError();
+
+// UTF-8 text for a person to read: a Windows console is given it as UTF-16,
+// which it shows whatever its own code page; anything else, a POSIX
+// terminal, a file or a pipe, gets the bytes. The text holds whole
+// characters only.
+int WriteText(FileHandle file, std::string_view utf8);
+
+// Opened for reading only, shared with other openers: a file that may not be
+// written can still be read. A folder is refused with ioAccessDenied.
+int OpenForReading(const std::u16string& name, FileHandle& file);
+
+// Made anew for reading and writing, never over anything: ioFileExists when
+// the name is taken, whatever by.
+int CreateNewFile(const std::u16string& name, FileHandle& file);
+
+// Gives the file `from` the name `to`, in one step that a power cut leaves
+// either undone or done. Over an existing `to` only when `replace` says so,
+// and ioFileExists otherwise, decided by the system at the moment of the
+// rename.
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace);
+
+// The folder that holds the name, opened before a name is made, renamed or
+// removed there, so that a failure to open it changes nothing; afterwards
+// ForceOpenedFolder forces the change onto the disk and closes it, so that
+// it stays after a power cut. A drop folder (see RemoveFile) cannot be
+// opened: folder is NoFile then, and the change counts once made. Windows
+// journals its folders itself: NoFile there, always.
+int OpenFolderFor(const std::u16string& name, FileHandle& folder);
+int ForceOpenedFolder(FileHandle folder);
+// Closes a folder that OpenFolderFor opened without forcing it: nothing was
+// changed there after all.
+void CloseOpenedFolder(FileHandle folder);
+
 // ---- Faults, for tests ----
 
 // The kinds of system call the file functions make. Sync forces a file,
@@ -145,7 +198,8 @@ enum class TSysCall {
     Remove,
     Lookup,
     Sync,
-    SyncFolder
+    SyncFolder,
+    Rename
 };
 
 // What a call is made to do instead of its work. Short moves fewer bytes

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/resource.h>
@@ -627,6 +628,156 @@ TEntry LookUp(const std::u16string& name) {
     default:
         return TEntry::Unknown;
     }
+}
+
+// ---- For the film tool ----
+
+std::vector<std::u16string> CommandLine(int argc, char** argv) {
+    std::vector<std::u16string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(FromUtf8(argv[i]));
+    return arguments;
+}
+
+std::string UserLanguage() {
+    // The first of these that is set decides, as it does for every program
+    // that prints messages; "C" and "POSIX" are the untranslated ones.
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        const std::string locale = value;
+        const std::string language = locale.substr(0, locale.find_first_of("_.@"));
+        if (language == "C" || language == "POSIX" || language.empty())
+            return "en";
+        return language;
+    }
+    return "en";
+}
+
+bool SingleByteCodePage(unsigned codePage) {
+    const std::string name = "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open("UTF-16BE", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    // A multi-byte code page shows itself by a byte that starts a sequence
+    // and is not a character on its own.
+    bool single = true;
+    for (unsigned byte = 0; byte < 256 && single; ++byte) {
+        char in[1] = {static_cast<char>(byte)};
+        char out[8];
+        char* inPtr = in;
+        char* outPtr = out;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) &&
+            errno == EINVAL)
+            single = false;
+    }
+    iconv_close(cd);
+    return single;
+}
+
+FileHandle StandardError() {
+    return STDERR_FILENO;
+}
+
+int WriteText(FileHandle file, std::string_view utf8) {
+    std::size_t done = 0;
+    const int code = WriteNext(file, utf8.data(), utf8.size(), done);
+    return code == 0 && done < utf8.size() ? ioDiskFull : code;
+}
+
+int OpenForReading(const std::u16string& name, FileHandle& file) {
+    std::string path;
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    int fd = -1;
+    if (const int error = Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY, fd); error != 0)
+        return CodeFor(error, path);
+    struct stat st;
+    int code = Status(fd, st);
+    if (code == 0 && S_ISDIR(st.st_mode))
+        code = ioAccessDenied;
+    if (code != 0) {
+        Close(fd);
+        return code;
+    }
+    file = fd;
+    return 0;
+}
+
+int CreateNewFile(const std::u16string& name, FileHandle& file) {
+    std::string path;
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    int fd = -1;
+    if (const int error = Open(path, OpenFlags() | O_CREAT | O_EXCL, fd); error != 0)
+        return error == EEXIST ? ioFileExists : CodeFor(error, path);
+    file = fd;
+    return 0;
+}
+
+namespace {
+
+// rename() takes the place of whatever has the name; a link cannot, and so
+// puts a file into place only where nothing is. Linux can do the same in
+// one rename where the file system allows it.
+int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (Retried(TSysCall::Rename, [&] {
+            return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        }) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    if (Retried(TSysCall::Rename, [&] { return ::link(from.c_str(), to.c_str()); }) != 0)
+        return errno;
+    // Both names now lead to the file; the temporary one goes.
+    if (Retried(TSysCall::Remove, [&] { return ::unlink(from.c_str()); }) != 0)
+        return errno;
+    return 0;
+}
+
+} // namespace
+
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
+    std::string fromPath, toPath;
+    if (!ToPath(from, fromPath) || !ToPath(to, toPath))
+        return ioPathNotFound;
+    int error = 0;
+    if (replace) {
+        if (Retried(TSysCall::Rename, [&] { return ::rename(fromPath.c_str(), toPath.c_str()); }) !=
+            0)
+            error = errno;
+    } else {
+        error = RenameWithoutReplacing(fromPath, toPath);
+    }
+    if (error == EEXIST)
+        return ioFileExists;
+    return error != 0 ? CodeFor(error, toPath) : 0;
+}
+
+int OpenFolderFor(const std::u16string& name, FileHandle& folder) {
+    folder = NoFile;
+    std::string path;
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    int fd = -1;
+    if (const int code = OpenFolderOf(path, fd))
+        return code;
+    folder = fd < 0 ? NoFile : fd;
+    return 0;
+}
+
+int ForceOpenedFolder(FileHandle folder) {
+    return ForceFolder(folder == NoFile ? -1 : static_cast<int>(folder));
+}
+
+void CloseOpenedFolder(FileHandle folder) {
+    DropFolder(folder == NoFile ? -1 : static_cast<int>(folder));
 }
 
 } // namespace os

@@ -6,6 +6,8 @@
 #endif
 #include <windows.h>
 
+#include <shellapi.h> // after windows.h, which it needs
+
 #include <algorithm>
 
 namespace os {
@@ -398,5 +400,142 @@ TEntry LookUp(const std::u16string& name) {
         return TEntry::Unknown;
     }
 }
+
+// ---- For the film tool ----
+
+std::vector<std::u16string> CommandLine(int, char**) {
+    // main's argv is in the ANSI code page, which cannot hold every name a
+    // Windows file can have; the system keeps the command line in UTF-16.
+    std::vector<std::u16string> arguments;
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr)
+        return arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.emplace_back(reinterpret_cast<const char16_t*>(words[i]));
+    LocalFree(words);
+    return arguments;
+}
+
+std::string UserLanguage() {
+    const LANGID language = GetUserDefaultUILanguage();
+    char code[9] = {};
+    if (GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_SISO639LANGNAME, code,
+                       sizeof code) == 0)
+        return "en";
+    return code;
+}
+
+bool SingleByteCodePage(unsigned codePage) {
+    CPINFO info;
+    return IsValidCodePage(codePage) && GetCPInfo(codePage, &info) && info.MaxCharSize == 1;
+}
+
+FileHandle StandardError() {
+    return reinterpret_cast<FileHandle>(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+int WriteText(FileHandle file, std::string_view utf8) {
+    DWORD mode = 0;
+    if (!GetConsoleMode(Native(file), &mode)) {
+        // A file or a pipe: the bytes, for whatever reads them.
+        std::size_t done = 0;
+        const int code = WriteNext(file, utf8.data(), utf8.size(), done);
+        return code == 0 && done < utf8.size() ? ioDiskFull : code;
+    }
+    // A console shows UTF-8 bytes only when its own code page is 65001; as
+    // UTF-16 it shows them whatever it is set to.
+    while (!utf8.empty()) {
+        std::size_t chunk = std::min<std::size_t>(utf8.size(), 1u << 20);
+        while (chunk < utf8.size() && (static_cast<unsigned char>(utf8[chunk]) & 0xC0) == 0x80)
+            --chunk; // whole characters only
+        const int units =
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(chunk), nullptr, 0);
+        std::wstring text(static_cast<std::size_t>(units), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(chunk), text.data(), units);
+        for (std::size_t at = 0; at < text.size();) {
+            DWORD written = 0;
+            const auto count = static_cast<DWORD>(text.size() - at);
+            if (!Sys(TSysCall::Write, FALSE, [&] {
+                    return WriteConsoleW(Native(file), text.data() + at, count, &written, nullptr);
+                }))
+                return LastCode();
+            if (written == 0)
+                return ioDiskFull;
+            at += written;
+        }
+        utf8.remove_prefix(chunk);
+    }
+    return 0;
+}
+
+int OpenForReading(const std::u16string& name, FileHandle& file) {
+    std::wstring path;
+    if (const int code = PathOfAFile(name, path))
+        return code;
+    // Shared for deleting too, so that reading a file stands in nobody's way.
+    const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    });
+    // A folder cannot be opened this way: the system refuses it with 5.
+    if (h == INVALID_HANDLE_VALUE)
+        return LastCode();
+    file = reinterpret_cast<FileHandle>(h);
+    return 0;
+}
+
+int CreateNewFile(const std::u16string& name, FileHandle& file) {
+    std::wstring path;
+    if (const int code = PathOfAFile(name, path))
+        return code;
+    const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    });
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
+                                                                           : CodeFor(error);
+    }
+    file = reinterpret_cast<FileHandle>(h);
+    if (!IsDisk(file)) {
+        CloseHandle(h);
+        file = NoFile;
+        return ioAccessDenied;
+    }
+    return 0;
+}
+
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
+    std::wstring fromPath, toPath;
+    if (const int code = PathOfAFile(from, fromPath))
+        return code;
+    if (const int code = PathOfAFile(to, toPath))
+        return code;
+    // Write-through: the rename is on the disk when the call returns.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (Sys(TSysCall::Rename, FALSE,
+            [&] { return MoveFileExW(fromPath.c_str(), toPath.c_str(), flags); }))
+        return 0;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
+                                                                       : CodeFor(error);
+}
+
+// NTFS journals its folders, and Windows gives a program no handle by which
+// to force one.
+int OpenFolderFor(const std::u16string&, FileHandle& folder) {
+    folder = NoFile;
+    return 0;
+}
+
+int ForceOpenedFolder(FileHandle) {
+    return 0;
+}
+
+void CloseOpenedFolder(FileHandle) {}
 
 } // namespace os

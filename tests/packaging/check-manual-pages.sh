@@ -16,8 +16,10 @@ for page in "$@"; do
     echo "$warnings" >&2
     failures=$((failures + 1))
   fi
+  # Indexed under the program it describes: the page's own name.
+  name=$(basename "$page" .1.gz)
   whatis=$(lexgrog "$page" 2>&1) || true
-  if [[ $whatis != *': "videoteka - '* ]]; then
+  if [[ $whatis != *": \"$name - "* ]]; then
     echo "FAIL: $page has no NAME line to index: $whatis" >&2
     failures=$((failures + 1))
   fi

@@ -1,0 +1,248 @@
+#include "filmfile/FilmEncoding.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// One character after another, a pair of surrogates (UTF-16) or a sequence
+// of bytes (UTF-8) being one. A unit that is no part of a well-formed form
+// is a character of its own that no code page has.
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+struct TUtf16Characters {
+    std::u16string_view text;
+    std::size_t at = 0;
+
+    bool Next(char32_t& c) {
+        if (at == text.size())
+            return false;
+        const char16_t unit = text[at++];
+        c = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 &&
+            text[at] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[at++] - 0xDC00u);
+        return true;
+    }
+};
+
+struct TUtf8Characters {
+    std::string_view text;
+    std::size_t at = 0;
+
+    bool Next(char32_t& c) {
+        if (at == text.size())
+            return false;
+        const auto lead = static_cast<std::uint8_t>(text[at++]);
+        if (lead < 0x80) {
+            c = lead;
+            return true;
+        }
+        // Two bytes, the most common by far: Cyrillic, Greek, Latin letters
+        // with marks.
+        if (lead >= 0xC2 && lead <= 0xDF && at < text.size() &&
+            (static_cast<std::uint8_t>(text[at]) & 0xC0) == 0x80) {
+            c = (lead & 0x1Fu) << 6 | (static_cast<std::uint8_t>(text[at++]) & 0x3Fu);
+            return true;
+        }
+        const std::size_t length = lead >= 0xF8   ? 0
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC0 ? 2
+                                                  : 0;
+        if (length == 0 || at + length - 1 > text.size()) {
+            c = kNoCharacter;
+            return true;
+        }
+        c = lead & (0x7Fu >> length);
+        for (std::size_t i = 1; i < length; ++i) {
+            const auto next = static_cast<std::uint8_t>(text[at]);
+            if ((next & 0xC0) != 0x80) {
+                c = kNoCharacter;
+                return true;
+            }
+            c = c << 6 | (next & 0x3Fu);
+            ++at;
+        }
+        // An overlong form would let "/" through as C0 AF; surrogates and
+        // what lies past U+10FFFF are no characters.
+        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = kNoCharacter;
+        return true;
+    }
+};
+
+// Byte by byte, for a number: a byte that is no ASCII digit or "-" makes it
+// no number, whatever character it is part of.
+struct TAsciiCharacters {
+    std::string_view text;
+    std::size_t at = 0;
+
+    bool Next(char32_t& c) {
+        if (at == text.size())
+            return false;
+        c = static_cast<std::uint8_t>(text[at++]);
+        return true;
+    }
+};
+
+template <typename Characters, std::size_t Room>
+TFieldEncoding EncodeText(Characters characters, const TCodePageEncoder& encoder, bool replace,
+                          TFilmRecord::TShortString<Room>& field) {
+    TFieldEncoding result;
+    std::uint8_t question = '?';
+    encoder.Encode(u'?', question);
+    std::uint8_t bytes[Room];
+    std::size_t length = 0;
+    char32_t c = 0;
+    while (characters.Next(c)) {
+        std::uint8_t byte = 0;
+        // A character beyond the 16 bits is in no single-byte code page.
+        if (c > 0xFFFF || !encoder.Encode(static_cast<char16_t>(c), byte)) {
+            if (result.fault == TFieldFault::None) {
+                result.fault = TFieldFault::NotInCodePage;
+                result.missing = c == kNoCharacter ? U'\xFFFD' : c;
+            }
+            byte = question;
+        }
+        if (length < Room)
+            bytes[length++] = byte;
+        ++result.characters;
+    }
+    if (result.characters > Room) {
+        result.tooLong = true;
+        if (result.fault == TFieldFault::None)
+            result.fault = TFieldFault::TooLong;
+    }
+    if (result.fault != TFieldFault::None) {
+        if (!replace)
+            return result;
+        result.changed = true;
+    }
+    // The bytes after the text belong to no value; zero is what a film file
+    // made afresh holds there.
+    field = {};
+    field.Length = static_cast<std::uint8_t>(length);
+    std::memcpy(field.Chars, bytes, length);
+    return result;
+}
+
+// The common case first: a text of ASCII and two-byte characters, every
+// one in the code page, that fits its field. Anything else goes the general
+// way, from the start, which finds what is wrong with it.
+template <std::size_t Room>
+TFieldEncoding EncodeUtf8Text(std::string_view text, const TCodePageEncoder& encoder, bool replace,
+                              TFilmRecord::TShortString<Room>& field) {
+    const TCodePageEncoder::TTable table = encoder.Table();
+    std::uint8_t bytes[Room];
+    std::size_t length = 0;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::uint8_t* const end = p + text.size();
+    while (p != end && length < Room) {
+        const std::uint8_t lead = *p;
+        char16_t c = lead;
+        std::size_t units = 1;
+        if (lead >= 0x80) {
+            if (lead < 0xC2 || lead > 0xDF || p + 1 == end || (p[1] & 0xC0) != 0x80)
+                break;
+            c = static_cast<char16_t>((lead & 0x1Fu) << 6 | (p[1] & 0x3Fu));
+            units = 2;
+        }
+        // Past a character only once it is written: one the code page lacks
+        // is left for the general way to find, even as the text's last.
+        if (!table.Encode(c, bytes[length]))
+            break;
+        ++length;
+        p += units;
+    }
+    if (p != end)
+        return EncodeText(TUtf8Characters{text}, encoder, replace, field);
+    field = {};
+    field.Length = static_cast<std::uint8_t>(length);
+    std::memcpy(field.Chars, bytes, length);
+    TFieldEncoding result;
+    result.characters = length;
+    return result;
+}
+
+template <typename Characters>
+TFieldEncoding EncodeNumber(Characters characters, TFilmRecord::TInt32LE& field) {
+    TFieldEncoding result;
+    char32_t c = 0;
+    if (!characters.Next(c)) {
+        result.fault = TFieldFault::Empty;
+        return result;
+    }
+    const bool negative = c == U'-';
+    if (negative && !characters.Next(c)) {
+        result.fault = TFieldFault::NotANumber;
+        return result;
+    }
+    // The magnitude may reach 2^31 for the most negative value; past that,
+    // the digits still have to be digits to tell the two faults apart.
+    const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    std::uint64_t magnitude = 0;
+    bool outOfRange = false;
+    do {
+        if (c < U'0' || c > U'9') {
+            result.fault = TFieldFault::NotANumber;
+            return result;
+        }
+        if (!outOfRange) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - U'0');
+            outOfRange = magnitude > most;
+        }
+    } while (characters.Next(c));
+    if (outOfRange) {
+        result.fault = TFieldFault::OutOfRange;
+        return result;
+    }
+    const auto value = static_cast<std::uint32_t>(negative ? 0u - magnitude : magnitude);
+    field.Set(static_cast<std::int32_t>(value)); // modular since C++20
+    return result;
+}
+
+template <typename Characters>
+TFieldEncoding Encode(Characters characters, int column, const TCodePageEncoder& encoder,
+                      bool replace, TFilmRecord& record) {
+    switch (column) {
+    case 0:
+        return EncodeText(characters, encoder, replace, record.Title);
+    case 1:
+        return EncodeText(characters, encoder, replace, record.Genre);
+    case 2:
+        return EncodeText(characters, encoder, replace, record.Country);
+    case 3:
+        return EncodeNumber(characters, record.Year);
+    case 4:
+        return EncodeNumber(characters, record.Duration);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TFieldEncoding EncodeFilmText(std::u16string_view text, int column, const TCodePageEncoder& encoder,
+                              bool replace, TFilmRecord& record) {
+    return Encode(TUtf16Characters{text}, column, encoder, replace, record);
+}
+
+TFieldEncoding EncodeFilmText(std::string_view utf8, int column, const TCodePageEncoder& encoder,
+                              bool replace, TFilmRecord& record) {
+    switch (column) {
+    case 0:
+        return EncodeUtf8Text(utf8, encoder, replace, record.Title);
+    case 1:
+        return EncodeUtf8Text(utf8, encoder, replace, record.Genre);
+    case 2:
+        return EncodeUtf8Text(utf8, encoder, replace, record.Country);
+    case 3:
+        return EncodeNumber(TAsciiCharacters{utf8}, record.Year);
+    case 4:
+        return EncodeNumber(TAsciiCharacters{utf8}, record.Duration);
+    default:
+        return {};
+    }
+}

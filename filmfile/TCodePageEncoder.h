@@ -1,0 +1,52 @@
+#pragma once
+
+#include "filmfile/TAnsiCodePage.h"
+
+#include <cstdint>
+#include <vector>
+
+// The way back from a code page's characters to its bytes: for every
+// character that the code page decodes some byte to, that byte. It is made
+// from the decoding table itself, so encoding a text that was decoded gives
+// back the very bytes it came from, holes of the code page included.
+class TCodePageEncoder {
+public:
+    explicit TCodePageEncoder(const TAnsiCodePage& codePage);
+
+    unsigned Number() const { return number_; }
+
+    // The two levels of the table, by the character's high and low byte: a
+    // single-byte code page's characters lie in a few blocks of 256, so a
+    // few pages hold them. Taken out of the encoder by a loop over many
+    // characters, so that what it writes cannot be taken to change them.
+    struct TTable {
+        const std::uint16_t* pageOf; // 0: no character of the code page there
+        const std::int16_t* pages;   // 256 entries a page, -1 for no byte
+
+        bool Encode(char16_t c, std::uint8_t& byte) const {
+            const std::uint16_t page = pageOf[c >> 8];
+            if (page == 0)
+                return false;
+            const std::int16_t found = pages[(page - 1u) * 256u + (c & 0xFFu)];
+            if (found < 0)
+                return false;
+            byte = static_cast<std::uint8_t>(found);
+            return true;
+        }
+    };
+    TTable Table() const { return {pageOf_, pages_.data()}; }
+
+    // The byte for c, when c is a character of the code page. Two bytes
+    // decoding to one character (no code page we know of does that) would
+    // give the lower byte, and Exact() would be false.
+    bool Encode(char16_t c, std::uint8_t& byte) const { return Table().Encode(c, byte); }
+
+    // Every byte decodes to a character of its own, so every byte comes back.
+    bool Exact() const { return exact_; }
+
+private:
+    unsigned number_;
+    bool exact_ = true;
+    std::uint16_t pageOf_[256] = {};
+    std::vector<std::int16_t> pages_;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "filmfile/os/Os.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A file written as a database writes one: under a temporary name beside
+// the file it is to become, forced onto the disk, and only then renamed
+// into place, its folder forced after it. Until Commit succeeds nothing is
+// under the target's name, so a failure at any step leaves whatever was
+// there as it was; the temporary file is removed again. A process killed
+// part of the way leaves it behind, named after the target, for the user to
+// see and delete.
+class TFileReplacement {
+public:
+    TFileReplacement() = default;
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    // Opens the target's folder and makes the temporary file in it,
+    // "<target>.<n>.tmp" with the first n that is free.
+    int Begin(const std::u16string& target);
+    // Adds the bytes at the end of what was written.
+    int Write(const void* data, std::size_t size);
+    // Forces, closes and renames: over an existing target only when
+    // `replace` says so (ioFileExists otherwise), then forces the folder.
+    // A failure before the rename removes the temporary file and leaves the
+    // target as it was; one after it (the folder could not be forced) leaves
+    // the file in place, and Placed() says so.
+    int Commit(bool replace);
+    bool Placed() const noexcept { return placed_; }
+    // Closes and removes the temporary file; nothing of it stays.
+    void Abandon() noexcept;
+
+    const std::u16string& TemporaryName() const noexcept { return temporary_; }
+    std::uint64_t Size() const noexcept { return size_; }
+
+private:
+    std::u16string target_;
+    std::u16string temporary_;
+    os::FileHandle handle_ = os::NoFile;
+    // The target's folder, opened before the temporary file is made in it,
+    // so that the rename can be forced without a failure to open it after.
+    os::FileHandle folder_ = os::NoFile;
+    bool open_ = false;
+    bool placed_ = false;
+    std::uint64_t size_ = 0;
+};

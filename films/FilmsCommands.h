@@ -1,0 +1,63 @@
+#pragma once
+
+#include "filmfile/TAnsiCodePage.h"
+#include "films/FilmsTool.h"
+#include "films/TMessages.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The command line, taken apart.
+struct TToolOptions {
+    std::u16string command;
+    std::vector<std::u16string> files;
+    std::optional<std::u16string> output;
+    std::optional<unsigned> codePage;
+    bool force = false;
+    bool append = false;
+    bool replace = false;
+    bool excel = false;
+    bool repair = false;
+};
+
+// What every command works with: the options, the code page they chose, and
+// the streams and texts to tell the user by.
+class TTool {
+public:
+    TTool(const TToolOptions& options, const TToolEnvironment& environment,
+          const TAnsiCodePage& codePage)
+        : Options(options), Environment(environment), Messages(environment.language),
+          CodePage(codePage) {}
+
+    const TToolOptions& Options;
+    const TToolEnvironment& Environment;
+    const TMessages Messages;
+    const TAnsiCodePage& CodePage;
+
+    // A line on the standard error, after the program's name.
+    void Error(const std::string& text) const;
+    // A line on the standard output.
+    void Report(const std::string& text) const;
+    // The name as the user reads it.
+    std::string Shown(const std::u16string& name) const;
+    // Why a file operation failed, in words.
+    std::string Reason(int code) const;
+    std::string FileFailure(const std::u16string& name, int code) const;
+};
+
+// A text from a file, for a message: at most a few dozen characters, and
+// line breaks and other controls as escapes, so that it stays on its line.
+std::string ShownText(std::string_view utf8);
+
+// Whether the file may be written at `name`: ioOk when nothing is there,
+// or when `replace` allows replacing a film file or other regular file
+// that may be written; ioFileExists, ioAccessDenied (a folder, a device, a
+// read-only file) or the system's code otherwise.
+int MayWrite(const std::u16string& name, bool replace);
+
+int ExportFilms(const TTool& tool);
+int ImportFilms(const TTool& tool);
+int CheckFilms(const TTool& tool);

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One field as read: its text (UTF-8, well formed) up to a cap, and how long
+// it really is. No field of a film needs more than the cap holds, so a
+// longer one keeps only its start, and memory stays the same whatever the
+// input is.
+struct TCsvField {
+    std::string text;
+    std::size_t characters = 0;
+    bool cut = false;
+    std::size_t line = 0; // where the field starts
+};
+
+struct TCsvRow {
+    std::size_t line = 0; // where the row starts, counting from 1
+    // The first fields of the row; Count() tells how many it has in all.
+    std::vector<TCsvField> fields;
+    std::size_t count = 0;
+
+    std::size_t Count() const { return count; }
+};
+
+enum class TCsvFault {
+    None,
+    ReadFailed,        // the input could not be read: IoCode() says why
+    Utf16,             // the file starts with a UTF-16 byte-order mark
+    NotUtf8,           // bytes that are not UTF-8 text
+    UnclosedQuote,     // a quoted field that never ends
+    TextAfterQuote,    // a character after a quoted field's closing quote
+    QuoteInPlainField, // a quote inside a field that does not start with one
+};
+
+// A CSV reader as RFC 4180 has it and as spreadsheets write it: fields split
+// by a separator (a comma, or the semicolon of spreadsheets whose language
+// writes decimal commas, found from the first row), fields with a separator,
+// a quote or a line break quoted, a quote in a quoted field doubled; rows
+// ended by CRLF, LF or CR; UTF-8 with or without a byte-order mark. A line
+// with nothing on it is no row. Nothing is guessed: whatever is not well
+// formed is a fault with the line and column where it is.
+//
+// It reads through a source in large blocks and keeps one row at a time, so
+// it takes the same memory for any size of input.
+class TCsvReader {
+public:
+    // Reads up to `size` bytes into `data`, fewer only at the end; answers an
+    // I/O result code.
+    using TSource = std::function<int(void* data, std::size_t size, std::size_t& done)>;
+
+    // The most bytes of a field that are kept: a title of 20 characters of
+    // four bytes each fits many times over.
+    static constexpr std::size_t FieldRoom = 256;
+    // The most fields of a row that are kept; the rest are only counted.
+    static constexpr std::size_t KeptFields = 8;
+
+    explicit TCsvReader(TSource source, std::size_t blockSize = 1 << 20);
+
+    // The next row; false at the end of the input or at a fault.
+    bool Next(TCsvRow& row);
+
+    TCsvFault Fault() const { return fault_; }
+    std::size_t FaultLine() const { return faultLine_; }
+    std::size_t FaultColumn() const { return faultColumn_; }
+    int IoCode() const { return ioCode_; }
+
+    char Separator() const { return separator_; }
+    bool ByteOrderMark() const { return byteOrderMark_; }
+
+private:
+    // Whether there is a byte to read at at_, reading the next block if
+    // need be.
+    bool Fill() { return at_ < size_ || Refill(); }
+    bool Refill();
+    bool Start();
+    void FindSeparator();
+    void BeginField(TCsvRow& row);
+    bool EndField(const TCsvRow& row);
+    // Keeps the bytes as the field's text, up to its room.
+    void Keep(const std::uint8_t* first, std::size_t count);
+    // Keeps them and checks them as UTF-8, counting their characters.
+    bool Take(const TCsvRow& row, const std::uint8_t* first, std::size_t count);
+    bool Fail(TCsvFault fault, std::size_t line, std::size_t column);
+    void EndOfLine(std::uint8_t byte);
+
+    TSource source_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t blockSize_;
+    std::size_t size_ = 0;
+    std::size_t at_ = 0;
+    bool end_ = false;
+    bool started_ = false;
+
+    char separator_ = ',';
+    bool endsPlain_[256] = {}; // the separator, the quote and the line ends
+    bool byteOrderMark_ = false;
+
+    std::size_t line_ = 1;
+    bool afterCr_ = false; // the last line end was a CR: an LF now ends no other line
+
+    // The field being read: where its text goes, and the UTF-8 sequence in
+    // progress (bytes still to come, and the range the next one must be in).
+    TCsvField* field_ = nullptr;
+    TCsvField overflow_;
+    int pending_ = 0;
+    std::uint8_t low_ = 0x80;
+    std::uint8_t high_ = 0xBF;
+
+    TCsvFault fault_ = TCsvFault::None;
+    std::size_t faultLine_ = 0;
+    std::size_t faultColumn_ = 0;
+    int ioCode_ = 0;
+};

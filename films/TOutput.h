@@ -1,0 +1,44 @@
+#pragma once
+
+#include "filmfile/TFileReplacement.h"
+#include "filmfile/os/Os.h"
+
+#include <string>
+#include <string_view>
+
+// Where the tool's text goes: a standard stream, a file being written, or,
+// in a test, a string. Write answers an I/O result code.
+class TOutput {
+public:
+    virtual ~TOutput() = default;
+    virtual int Write(std::string_view utf8) = 0;
+};
+
+// A standard stream: a console on Windows is given UTF-16 (os::WriteText).
+class TStreamOutput : public TOutput {
+public:
+    explicit TStreamOutput(os::FileHandle handle) : handle_(handle) {}
+    int Write(std::string_view utf8) override { return os::WriteText(handle_, utf8); }
+
+private:
+    os::FileHandle handle_;
+};
+
+// A file written beside its target and put in place whole.
+class TReplacementOutput : public TOutput {
+public:
+    explicit TReplacementOutput(TFileReplacement& file) : file_(file) {}
+    int Write(std::string_view bytes) override { return file_.Write(bytes.data(), bytes.size()); }
+
+private:
+    TFileReplacement& file_;
+};
+
+class TStringOutput : public TOutput {
+public:
+    int Write(std::string_view utf8) override {
+        text += utf8;
+        return 0;
+    }
+    std::string text;
+};

@@ -1,0 +1,95 @@
+#include "films/FilmsCommands.h"
+
+#include "filmfile/TIoResult.h"
+#include "filmfile/Utf8.h"
+
+#include <cstdio>
+
+void TTool::Error(const std::string& text) const {
+    Environment.err.Write("videoteka-films: " + text + "\n");
+}
+
+void TTool::Report(const std::string& text) const {
+    Environment.out.Write(text + "\n");
+}
+
+std::string TTool::Shown(const std::u16string& name) const {
+    if (name == u"-")
+        return Messages.Say(TText::StandardInput);
+    return ToUtf8(name);
+}
+
+std::string TTool::Reason(int code) const {
+    switch (code) {
+    case ioFileNotFound:
+        return Messages.Say(TText::FileNotFound);
+    case ioPathNotFound:
+        return Messages.Say(TText::PathNotFound);
+    case ioTooManyOpenFiles:
+        return Messages.Say(TText::TooManyOpenFiles);
+    case ioAccessDenied:
+        return Messages.Say(TText::AccessDenied);
+    case ioDiskFull:
+        return Messages.Say(TText::DiskFull);
+    case ioFileChanged:
+        return Messages.Say(TText::FileChanged);
+    default:
+        return Messages.Say(TText::IoError, {std::to_string(code)});
+    }
+}
+
+std::string TTool::FileFailure(const std::u16string& name, int code) const {
+    if (code == ioFileExists)
+        return Messages.Say(TText::Exists, {Shown(name)});
+    return Messages.Say(TText::FileFailure, {Shown(name), Reason(code)});
+}
+
+std::string ShownText(std::string_view utf8) {
+    constexpr std::size_t kMostCharacters = 40;
+    std::string shown;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if ((byte & 0xC0) != 0x80 && ++characters > kMostCharacters) {
+            shown += "…";
+            break;
+        }
+        if (byte == '\n') {
+            shown += "\\n";
+        } else if (byte == '\r') {
+            shown += "\\r";
+        } else if (byte == '\t') {
+            shown += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    return shown;
+}
+
+int MayWrite(const std::u16string& name, bool replace) {
+    switch (os::LookUp(name)) {
+    case os::TEntry::Missing:
+    case os::TEntry::Unknown: // the write itself meets whatever it is
+        return ioOk;
+    case os::TEntry::InvalidName:
+        return ioPathNotFound;
+    case os::TEntry::Folder:
+        return ioAccessDenied;
+    case os::TEntry::File:
+        break;
+    }
+    if (!replace)
+        return ioFileExists;
+    // Only what the window could write is replaced: a read-only file, a
+    // device or a pipe is not, whoever runs the tool.
+    os::FileHandle file = os::NoFile;
+    if (const int code = os::OpenExistingFile(name, file))
+        return code;
+    os::CloseFile(file);
+    return ioOk;
+}

@@ -1,0 +1,24 @@
+// videoteka-films: film files into CSV and back, and a check of a damaged
+// one. See FilmsTool.h; this is only what the process gives it.
+
+#include "filmfile/os/Os.h"
+#include "films/FilmsTool.h"
+#include "films/TOutput.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::u16string> arguments = os::CommandLine(argc, argv);
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
+    TStreamOutput out(os::StandardOutput());
+    TStreamOutput err(os::StandardError());
+    const auto today = std::chrono::year_month_day(
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    const TToolEnvironment environment{out, err, os::StandardInput(),
+                                       LanguageOf(os::UserLanguage()),
+                                       static_cast<int>(today.year())};
+    return RunFilmsTool(arguments, environment);
+}

@@ -1,0 +1,339 @@
+// A file written as a database writes one, and films appended all or none:
+// whatever fails, the file under the target's name is whole, either as it
+// was or as it was meant to be, and no temporary file is left behind.
+
+#include "filmfile/TFileReplacement.h"
+#include "filmfile/TFilmAppender.h"
+#include "filmfile/TIoResult.h"
+#include "filmfile/os/Os.h"
+
+#include "FilmFileTesting.h"
+#include "TInjectedFaults.h"
+#include "TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using os::TSysCall;
+using os::TSysFault;
+
+std::set<std::string> Entries(const TTempFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+const TBytes kOld = BytesOf({kFilmA, kFilmB});
+const TBytes kNew = BytesOf({kFilmC, kFilmD, kFilmE});
+
+struct TWritten {
+    int code = 0;
+    bool placed = false;
+};
+
+TWritten WriteWhole(const std::u16string& target, const TBytes& bytes, bool replace) {
+    TFileReplacement file;
+    int code = file.Begin(target);
+    if (code == 0)
+        code = file.Write(bytes.data(), bytes.size());
+    if (code == 0)
+        code = file.Commit(replace);
+    return {code, file.Placed()};
+}
+
+// ---- A whole new file ----
+
+TEST(FileReplacement, PutsTheWholeFileUnderItsNameAndNothingElse) {
+    TTempFolder folder;
+    ASSERT_EQ(WriteWhole(folder.Name("films.dat"), kNew, false).code, 0);
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+}
+
+TEST(FileReplacement, WritesBesideItsTargetUnderANameOfItsOwn) {
+    TTempFolder folder;
+    // Left by a run that was killed part of the way: not ours to touch.
+    WriteBytes(folder.Path() / "films.dat.1.tmp", kOld);
+    TFileReplacement file;
+    ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
+    EXPECT_EQ(file.TemporaryName(), folder.Name("films.dat.2.tmp"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "films.dat"));
+    file.Abandon();
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat.1.tmp"});
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat.1.tmp"), kOld);
+}
+
+TEST(FileReplacement, NeverTakesAnExistingNameUnlessToldTo) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    EXPECT_EQ(WriteWhole(folder.Name("films.dat"), kNew, false).code, ioFileExists);
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+
+    EXPECT_EQ(WriteWhole(folder.Name("films.dat"), kNew, true).code, 0);
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+}
+
+TEST(FileReplacement, LeftUncommittedLeavesNothing) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    {
+        TFileReplacement file;
+        ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
+        ASSERT_EQ(file.Write(kNew.data(), kNew.size()), 0);
+    }
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+}
+
+// On the disk before it has the name: otherwise a power cut could leave the
+// name on a file that holds nothing.
+TEST(FileReplacement, ForcesTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    TTempFolder folder;
+    std::vector<TSysCall> calls;
+    os::SetFaultPlan([&](TSysCall call) {
+        calls.push_back(call);
+        return TSysFault::None;
+    });
+    const int code = WriteWhole(folder.Name("films.dat"), kNew, false).code;
+    os::SetFaultPlan({});
+    ASSERT_EQ(code, 0);
+    const auto rename = std::find(calls.begin(), calls.end(), TSysCall::Rename);
+    ASSERT_NE(rename, calls.end());
+    EXPECT_NE(std::find(calls.begin(), rename, TSysCall::Sync), rename);
+    EXPECT_EQ(std::find(calls.begin(), rename, TSysCall::SyncFolder), rename);
+#ifndef _WIN32
+    EXPECT_NE(std::find(rename, calls.end(), TSysCall::SyncFolder), calls.end());
+#endif
+}
+
+struct TFaultCase {
+    TSysCall call;
+    TSysFault fault;
+};
+
+class FileReplacementFault : public testing::TestWithParam<TFaultCase> {};
+
+// Every call the write makes, failing in turn: the target holds its old
+// bytes (or stays missing) or, once renamed into place, all the new ones;
+// a failure is never taken for success, and no temporary file is left.
+TEST_P(FileReplacementFault, LeavesTheTargetWholeAndNoTemporaryFile) {
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "over a file" : "a new file");
+        for (int nth = 1;; ++nth) {
+            TTempFolder folder;
+            if (existed)
+                WriteBytes(folder.Path() / "films.dat", kOld);
+            TWritten written;
+            bool fired = false;
+            {
+                TInjectedFaults faults({{GetParam().call, nth, GetParam().fault}});
+                written = WriteWhole(folder.Name("films.dat"), kNew, true);
+                fired = faults.AllFired();
+            }
+            SCOPED_TRACE("call " + std::to_string(nth));
+            const bool failing = GetParam().fault != TSysFault::Short;
+            EXPECT_EQ(written.code != 0, fired && failing);
+            if (written.code == 0 || written.placed) {
+                EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
+            } else if (existed) {
+                EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+            } else {
+                EXPECT_FALSE(fs::exists(folder.Path() / "films.dat"));
+            }
+            EXPECT_LE(Entries(folder).size(), 1u);
+            if (!fired)
+                break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FileReplacementFault,
+                         testing::Values(TFaultCase{TSysCall::Open, TSysFault::TooManyFiles},
+                                         TFaultCase{TSysCall::Write, TSysFault::DiskFull},
+                                         TFaultCase{TSysCall::Write, TSysFault::Short},
+                                         TFaultCase{TSysCall::Sync, TSysFault::DeviceError},
+                                         TFaultCase{TSysCall::Close, TSysFault::DeviceError},
+                                         TFaultCase{TSysCall::Rename, TSysFault::AccessDenied},
+                                         TFaultCase{TSysCall::SyncFolder, TSysFault::DeviceError}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The rename went through and only the folder's sync failed: the file is
+// there, and the caller is told so rather than that nothing happened.
+TEST(FileReplacement, SaysWhenTheFileIsInPlaceButItsFolderNotForced) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows journals its folders; there is no folder sync to fail";
+#else
+    TTempFolder folder;
+    TFileReplacement file;
+    ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
+    ASSERT_EQ(file.Write(kNew.data(), kNew.size()), 0);
+    TInjectedFaults faults({{TSysCall::SyncFolder, 1, TSysFault::DeviceError}});
+    EXPECT_EQ(file.Commit(false), ioDeviceFailure);
+    EXPECT_TRUE(faults.AllFired());
+    EXPECT_TRUE(file.Placed());
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
+#endif
+}
+
+// ---- Films appended ----
+
+TEST(FilmAppender, AddsTheFilmsAfterThoseThere) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    TFilmAppender films;
+    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+    EXPECT_EQ(films.OriginalSize(), kOld.size());
+    ASSERT_EQ(films.Append(kNew.data(), 68), 0);
+    ASSERT_EQ(films.Append(kNew.data() + 68, kNew.size() - 68), 0);
+    ASSERT_EQ(films.Commit(), 0);
+    TBytes both = kOld;
+    both.insert(both.end(), kNew.begin(), kNew.end());
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), both);
+}
+
+TEST(FilmAppender, TakesBackWhatItAddedUnlessCommitted) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    {
+        TFilmAppender films;
+        ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+        ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
+    }
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+}
+
+TEST(FilmAppender, CountsTheFilmsOnlyOnceOnTheDisk) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    TFilmAppender films;
+    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+    ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
+    TInjectedFaults faults({{TSysCall::Sync, 1, TSysFault::DeviceError}});
+    EXPECT_EQ(films.Commit(), ioDeviceFailure);
+    EXPECT_TRUE(faults.AllFired());
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+}
+
+TEST(FilmAppender, WritesNothingIntoAFileChangedSinceItWasOpened) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    TFilmAppender films;
+    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+    AppendBytes(folder.Path() / "films.dat", BytesOf(kFilmE));
+    EXPECT_EQ(films.Append(kNew.data(), kNew.size()), ioFileChanged);
+    films.Abandon();
+    TBytes theirs = kOld;
+    const TBytes e = BytesOf(kFilmE);
+    theirs.insert(theirs.end(), e.begin(), e.end());
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), theirs);
+}
+
+// Cutting back after another program added films would take its films.
+TEST(FilmAppender, TakesNothingBackThatAnotherProgramAddedAfterIt) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    TFilmAppender films;
+    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+    ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
+    AppendBytes(folder.Path() / "films.dat", BytesOf(kFilmE));
+    films.Abandon();
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat").size(),
+              kOld.size() + kNew.size() + FilmRecordSize);
+}
+
+TEST(FilmAppender, OpensOnlyWhatTheWindowWouldWrite) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    MakeReadOnly(folder.Path() / "films.dat");
+    TFilmAppender films;
+    EXPECT_EQ(films.Open(folder.Name("films.dat")), ioAccessDenied);
+    EXPECT_EQ(films.Open(folder.Name("missing.dat")), ioFileNotFound);
+    fs::create_directory(folder.Path() / "folder");
+    EXPECT_EQ(films.Open(folder.Name("folder")), ioAccessDenied);
+}
+
+class FilmAppenderFault : public testing::TestWithParam<TFaultCase> {};
+
+TEST_P(FilmAppenderFault, LeavesTheFileAsItWasOrWithAllTheFilms) {
+    TBytes both = kOld;
+    both.insert(both.end(), kNew.begin(), kNew.end());
+    for (int nth = 1;; ++nth) {
+        TTempFolder folder;
+        WriteBytes(folder.Path() / "films.dat", kOld);
+        int code = 0;
+        bool fired = false;
+        {
+            TInjectedFaults faults({{GetParam().call, nth, GetParam().fault}});
+            TFilmAppender films;
+            code = films.Open(folder.Name("films.dat"));
+            for (std::size_t at = 0; code == 0 && at < kNew.size(); at += FilmRecordSize)
+                code = films.Append(kNew.data() + at, FilmRecordSize);
+            if (code == 0)
+                code = films.Commit();
+            fired = faults.AllFired();
+        }
+        SCOPED_TRACE("call " + std::to_string(nth));
+        EXPECT_EQ(code != 0, fired && GetParam().fault != TSysFault::Short);
+        EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), code == 0 ? both : kOld);
+        if (!fired)
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, FilmAppenderFault,
+                         testing::Values(TFaultCase{TSysCall::Open, TSysFault::TooManyFiles},
+                                         TFaultCase{TSysCall::Status, TSysFault::DeviceError},
+                                         TFaultCase{TSysCall::Write, TSysFault::DiskFull},
+                                         TFaultCase{TSysCall::Write, TSysFault::Short},
+                                         TFaultCase{TSysCall::Sync, TSysFault::DeviceError}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// ---- The system calls underneath ----
+
+TEST(NewFiles, AreMadeOnlyWhereNothingIs) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    os::FileHandle file = os::NoFile;
+    EXPECT_EQ(os::CreateNewFile(folder.Name("films.dat"), file), ioFileExists);
+    fs::create_directory(folder.Path() / "folder");
+    EXPECT_EQ(os::CreateNewFile(folder.Name("folder"), file), ioFileExists);
+    EXPECT_EQ(os::CreateNewFile(folder.Name("no/such.dat"), file), ioPathNotFound);
+    ASSERT_EQ(os::CreateNewFile(folder.Name("new.dat"), file), 0);
+    EXPECT_EQ(os::CloseFile(file), 0);
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+
+    WriteBytes(folder.Path() / "new.dat", kNew);
+    EXPECT_EQ(os::MoveIntoPlace(folder.Name("new.dat"), folder.Name("films.dat"), false),
+              ioFileExists);
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+    EXPECT_EQ(ReadBytes(folder.Path() / "new.dat"), kNew);
+}
+
+TEST(ReadingOnly, OpensAReadOnlyFileButNoFolder) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    MakeReadOnly(folder.Path() / "films.dat");
+    os::FileHandle file = os::NoFile;
+    ASSERT_EQ(os::OpenForReading(folder.Name("films.dat"), file), 0);
+    TBytes bytes(kOld.size() + 10);
+    std::size_t done = 0;
+    EXPECT_EQ(os::ReadNext(file, bytes.data(), bytes.size(), done), 0);
+    EXPECT_EQ(done, kOld.size());
+    EXPECT_EQ(os::CloseFile(file), 0);
+    fs::create_directory(folder.Path() / "folder");
+    EXPECT_EQ(os::OpenForReading(folder.Name("folder"), file), ioAccessDenied);
+    EXPECT_EQ(os::OpenForReading(folder.Name("missing"), file), ioFileNotFound);
+}
+
+} // namespace

@@ -1,0 +1,803 @@
+// videoteka-films as a user runs it: film files into CSV and back without a
+// byte changed, every fault in a CSV named by its line and column with
+// nothing written, a film file never replaced unless asked, and a check
+// that names every damaged record.
+
+#include "FilmsToolTesting.h"
+
+#include "filmfile/FilmDecoding.h"
+#include "filmfile/TAnsiCodePage.h"
+#include "filmfile/TFilmRecord.h"
+#include "filmfile/TIoResult.h"
+#include "filmfile/Utf8.h"
+#include "filmfile/os/Os.h"
+#include "films/TCsvReader.h"
+#include "films/TCsvWriter.h"
+
+#include "../filmfile/FilmFileTesting.h"
+#include "../filmfile/TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TRows = std::vector<std::vector<std::string>>;
+
+// The rows of a CSV, read by the tool's own reader.
+TRows RowsOf(const std::string& csv) {
+    std::size_t at = 0;
+    TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
+        done = std::min(size, csv.size() - at);
+        std::memcpy(data, csv.data() + at, done);
+        at += done;
+        return 0;
+    });
+    TRows rows;
+    TCsvRow row;
+    while (reader.Next(row)) {
+        std::vector<std::string> fields;
+        for (std::size_t i = 0; i < row.Count(); ++i)
+            fields.push_back(row.fields[i].text);
+        rows.push_back(fields);
+    }
+    EXPECT_EQ(reader.Fault(), TCsvFault::None);
+    return rows;
+}
+
+std::string ReadText(const fs::path& file) {
+    const TBytes bytes = ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    WriteBytes(file, TBytes(text.begin(), text.end()));
+}
+
+const std::string kHeadings = "Название фильма,Жанр,Страна,Год выпуска,Продолжительность(мин.)\r\n";
+
+// The bytes after each text zeroed, as a film file made afresh has them.
+TFilmRecord Cleared(TFilmRecord film) {
+    const auto clear = [](auto& field) {
+        for (std::size_t i = field.Length; i < field.Capacity; ++i)
+            field.Chars[i] = 0;
+    };
+    clear(film.Title);
+    clear(film.Genre);
+    clear(film.Country);
+    return film;
+}
+
+TBytes Films(const std::vector<TFilmRecord>& films) {
+    TBytes bytes;
+    for (const TFilmRecord& film : films) {
+        const TFilmRecord cleared = Cleared(film);
+        bytes.insert(bytes.end(), cleared.Bytes(), cleared.Bytes() + FilmRecordSize);
+    }
+    return bytes;
+}
+
+// ---- Round trips ----
+
+// Any film file whose bytes after each text are zero comes back byte for
+// byte, in either CSV form and in any code page the tool is told.
+TEST(RoundTrip, FilmsToCsvAndBackGiveTheSameBytes) {
+    const std::uint64_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    for (int round = 0; round < 6; ++round) {
+        TTempFolder folder;
+        const TBytes films = RandomFilms(random, 300);
+        WriteBytes(folder.Path() / "films.dat", films);
+        std::vector<std::u16string> codePage;
+        if (round % 3 == 1)
+            codePage = {u"--code-page", u"1251"};
+        if (round % 3 == 2)
+            codePage = {u"--code-page", u"1252"};
+        std::vector<std::u16string> exportArguments = {u"export", folder.Name("films.dat"), u"-o",
+                                                       folder.Name("films.csv")};
+        if (round % 2 == 1)
+            exportArguments.push_back(u"--excel");
+        exportArguments.insert(exportArguments.end(), codePage.begin(), codePage.end());
+        const TToolRun out = RunTool(exportArguments);
+        ASSERT_EQ(out.status, 0) << out.err;
+        std::vector<std::u16string> importArguments = {u"import", folder.Name("films.csv"), u"-o",
+                                                       folder.Name("back.dat")};
+        importArguments.insert(importArguments.end(), codePage.begin(), codePage.end());
+        const TToolRun in = RunTool(importArguments);
+        ASSERT_EQ(in.status, 0) << in.err;
+        ASSERT_EQ(ReadBytes(folder.Path() / "back.dat"), films) << "round " << round;
+    }
+}
+
+// A CSV however a spreadsheet wrote it: quoting where none is needed, any
+// line ends, a byte-order mark or none, commas or semicolons.
+std::string WildCsv(const TRows& rows, std::mt19937_64& random) {
+    const char separator = random() % 2 ? ',' : ';';
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    const std::string end = ends[random() % 3];
+    std::string csv = random() % 2 ? "\xEF\xBB\xBF" : "";
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i != 0)
+                csv += separator;
+            const std::string& field = row[i];
+            const bool must =
+                field.find_first_of(std::string("\"\r\n") + separator) != std::string::npos;
+            if (must || random() % 4 == 0) {
+                csv += '"';
+                for (const char c : field)
+                    csv += c == '"' ? std::string("\"\"") : std::string(1, c);
+                csv += '"';
+            } else {
+                csv += field;
+            }
+        }
+        csv += end;
+        if (random() % 10 == 0)
+            csv += end; // an empty line, which is no row
+    }
+    return csv;
+}
+
+// Rows of texts the code page holds, and numbers, come back as the same
+// rows through a film file.
+TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
+    const std::uint64_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    const TAnsiCodePage& page = TAnsiCodePage::System();
+    const auto text = [&](std::size_t room) {
+        std::u16string t;
+        const std::size_t length = random() % (room + 1);
+        for (std::size_t i = 0; i < length; ++i)
+            t += page.Decode(static_cast<std::uint8_t>(random()));
+        return ToUtf8(t);
+    };
+    for (int round = 0; round < 6; ++round) {
+        TTempFolder folder;
+        TRows rows = {{"Фильм", "Жанр", "Страна", "Год", "Мин."}};
+        for (int n = 0; n < 300; ++n)
+            rows.push_back({text(20), text(20), text(17),
+                            std::to_string(static_cast<std::int32_t>(random())),
+                            std::to_string(static_cast<std::int32_t>(random()))});
+        WriteText(folder.Path() / "in.csv", WildCsv(rows, random));
+        const TToolRun in =
+            RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("films.dat")});
+        ASSERT_EQ(in.status, 0) << in.err;
+        const TToolRun out = RunTool({u"export", folder.Name("films.dat")});
+        ASSERT_EQ(out.status, 0) << out.err;
+        TRows back = RowsOf(out.out);
+        ASSERT_EQ(back.size(), rows.size());
+        EXPECT_EQ(back[0], RowsOf(kHeadings)[0]);
+        back[0] = rows[0];
+        ASSERT_EQ(back, rows) << "round " << round;
+    }
+}
+
+// ---- Export ----
+
+TEST(Export, WritesEveryFilmBelowTheWindowsHeadings) {
+    TTempFolder folder;
+    WriteBytes(
+        folder.Path() / "films.dat",
+        BytesOf({Film("Say \"hi\", ok", "Comedy", "USA", 1999, 95), Film("", "", "", -5, 0)}));
+    const TToolRun run = RunTool({u"export", folder.Name("films.dat")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, kHeadings + "\"Say \"\"hi\"\", ok\",Comedy,USA,1999,95\r\n,,,-5,0\r\n");
+}
+
+TEST(Export, ForASpreadsheetInRussianUsesSemicolonsAndAByteOrderMark) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(Film("A;B", "C,D", "E", 1, 2)));
+    const TToolRun run =
+        RunTool({u"export", folder.Name("films.dat"), u"--excel", u"-o", folder.Name("out.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadText(folder.Path() / "out.csv"),
+              "\xEF\xBB\xBF"
+              "Название фильма;Жанр;Страна;Год выпуска;Продолжительность(мин.)\r\n"
+              "\"A;B\";C,D;E;1;2\r\n");
+}
+
+TEST(Export, ShowsWhatTheWindowShowsAndSaysWhatItLeftOut) {
+    TTempFolder folder;
+    TFilmRecord overlong = Film("Alpha", "Drama", "France", 1999, 95);
+    overlong.Title.Length = 25; // runs into the genre's bytes
+    TBytes bytes = BytesOf({overlong, kFilmB});
+    bytes.push_back(1);
+    bytes.push_back(2);
+    WriteBytes(folder.Path() / "films.dat", bytes);
+    const TToolRun run = RunTool({u"export", folder.Name("films.dat")});
+    EXPECT_EQ(run.status, 0);
+    const TRows rows = RowsOf(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    const TFilmTexts shown = DecodeFilmRecord(overlong, TAnsiCodePage::System());
+    EXPECT_EQ(shown[0].size(), 20u);
+    EXPECT_EQ(rows[1][0], ToUtf8(shown[0]));
+    EXPECT_NE(run.err.find("the 2 bytes after the last whole record"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("1 records have a text length beyond its field"), std::string::npos)
+        << run.err;
+}
+
+TEST(Export, ReadsAFileItMayNotWrite) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    MakeReadOnly(folder.Path() / "films.dat");
+    EXPECT_EQ(RunTool({u"export", folder.Name("films.dat")}).status, 0);
+}
+
+TEST(Export, ReplacesACsvOnlyWhenTold) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    WriteText(folder.Path() / "out.csv", "mine");
+    const TToolRun refused =
+        RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("out.csv: already exists; add --force"), std::string::npos);
+    EXPECT_EQ(ReadText(folder.Path() / "out.csv"), "mine");
+    EXPECT_EQ(
+        RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv"), u"--force"})
+            .status,
+        0);
+    EXPECT_EQ(RowsOf(ReadText(folder.Path() / "out.csv")).size(), 2u);
+    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"films.dat", "out.csv"}));
+}
+
+// A standard output that takes nothing (a full disk, a closed pipe) fails
+// the export, and says so.
+TEST(Export, FailsWhenItsOutputTakesNothing) {
+    struct TFullOutput : TOutput {
+        int Write(std::string_view) override { return ioDiskFull; }
+    } out;
+    TStringOutput err;
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    const TToolEnvironment environment{out, err, os::StandardInput(), TLanguage::English, 2026};
+    EXPECT_EQ(RunFilmsTool({u"export", folder.Name("films.dat")}, environment), 1);
+    EXPECT_EQ(err.text, "videoteka-films: standard output: disk full\n");
+}
+
+TEST(Export, OfAMissingFileSaysSoAndWritesNothing) {
+    TTempFolder folder;
+    const TToolRun run =
+        RunTool({u"export", folder.Name("missing.dat"), u"-o", folder.Name("out.csv")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("missing.dat: file not found"), std::string::npos) << run.err;
+    EXPECT_TRUE(FilesIn(folder.Path()).empty());
+}
+
+// ---- Import ----
+
+TEST(Import, WritesTheFilmsAsTheWindowWouldDecodeThem) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Drama,France,1999,95\r\n"
+                                                    "Beta,Comedy,Italy,-5,0\r\n");
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), Films({Film("Alpha", "Drama", "France", 1999, 95),
+                                                         Film("Beta", "Comedy", "Italy", -5, 0)}));
+    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"f.dat", "in.csv"}));
+}
+
+TEST(Import, OfOnlyTheHeadingsMakesAnEmptyFilmFile) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings);
+    ASSERT_EQ(RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")}).status, 0);
+    EXPECT_TRUE(ReadBytes(folder.Path() / "f.dat").empty());
+}
+
+TEST(Import, ReadsTheStandardInput) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Drama,France,1999,95\n");
+    const TToolRun run = RunTool({u"import", u"-", u"-o", folder.Name("f.dat")}, TLanguage::English,
+                                 2026, folder.Path() / "in.csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
+              Films({Film("Alpha", "Drama", "France", 1999, 95)}));
+}
+
+struct THostileCase {
+    const char* name;
+    std::string csv;
+    std::string message; // what the user reads, with the line and column
+};
+
+void PrintTo(const THostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HostileCsv : public testing::TestWithParam<THostileCase> {};
+
+// Each fault is named where it is, and no film file is made, nor any file
+// beside it; appending, the film file keeps exactly its bytes.
+TEST_P(HostileCsv, IsRefusedWithItsMessageAndNothingWritten) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", GetParam().csv);
+    const TToolRun run = RunTool(
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the film file is not written"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"in.csv"});
+
+    const TBytes old = BytesOf({kFilmA, kFilmB});
+    WriteBytes(folder.Path() / "f.dat", old);
+    const TToolRun append = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
+                                     u"--append", u"--code-page", u"1251"});
+    EXPECT_EQ(append.status, 1);
+    EXPECT_NE(append.err.find("nothing is added to the film file"), std::string::npos)
+        << append.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), old);
+    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"f.dat", "in.csv"}));
+}
+
+const std::string kFilm = "Alpha,Drama,France,1999,95\r\n";
+// Many good films first, so that the fault comes after records were written.
+const std::string kManyFilms = [] {
+    std::string films;
+    for (int i = 0; i < 10000; ++i)
+        films += kFilm;
+    return films;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, HostileCsv,
+    testing::Values(
+        THostileCase{"UnclosedQuote", kHeadings + kFilm + "\"Alpha,Drama,France,1999,95\r\n",
+                     "in.csv:3: column 1 (title): a quoted field that is never closed"},
+        THostileCase{"TextAfterAQuote", kHeadings + "\"Al\"pha,Drama,France,1999,95\r\n",
+                     "in.csv:2: column 1 (title): a character after the closing quote"},
+        THostileCase{"QuoteInAPlainField", kHeadings + "Alpha,Dr\"ama,France,1999,95\r\n",
+                     "in.csv:2: column 2 (genre): a quote in a field that does not start"},
+        THostileCase{"NotUtf8", kHeadings + "Alpha,Drama,\xD0\xEE\xF1\xF1\xE8\xFF,1999,95\r\n",
+                     "in.csv:2: column 3 (country): not UTF-8 text"},
+        THostileCase{"Utf16", "\xFF\xFEN\0a\0m\0e\0", "in.csv:1: UTF-16 text"},
+        THostileCase{"MissingColumn", kHeadings + kFilm + "Alpha,Drama,1999,95\r\n",
+                     "in.csv:3: 4 columns; a film has 5"},
+        THostileCase{"ExtraColumn", kHeadings + "Alpha,Drama,France,1999,95,\r\n",
+                     "in.csv:2: 6 columns; a film has 5"},
+        THostileCase{"HeadingsOfFourColumns", "Title,Genre,Country,Year\r\n" + kFilm,
+                     "in.csv:1: 4 columns"},
+        THostileCase{"YearPastThe32Bits", kHeadings + "Alpha,Drama,France,2147483648,95\r\n",
+                     "in.csv:2: column 4 (year): 2147483648 is outside -2147483648 to 2147483647"},
+        THostileCase{"RunningTimeBelowThe32Bits",
+                     kHeadings + "Alpha,Drama,France,1999,-2147483649\r\n",
+                     "in.csv:2: column 5 (running time): -2147483649 is outside"},
+        THostileCase{"YearNotANumber", kHeadings + "Alpha,Drama,France,1999 г.,95\r\n",
+                     "in.csv:2: column 4 (year): \"1999 г.\" is not a whole number"},
+        THostileCase{"EmptyRunningTime", kHeadings + "Alpha,Drama,France,1999,\r\n",
+                     "in.csv:2: column 5 (running time): empty; a whole number is needed"},
+        THostileCase{"TitleOneTooLong",
+                     kHeadings + "Двадцать одна буква!!,Drama,France,1999,95\r\n",
+                     "in.csv:2: column 1 (title): \"Двадцать одна буква!!\" has 21 characters; "
+                     "the field holds 20"},
+        THostileCase{"CountryOneTooLong", kHeadings + "Alpha,Drama,Восемнадцать знаков,1999,95\r\n",
+                     "column 3 (country): \"Восемнадцать знаков\" has 19 characters; the field "
+                     "holds 17"},
+        THostileCase{"VeryLongText",
+                     kHeadings + "Alpha,Drama," + std::string(100000, 'x') + ",1999,95\r\n",
+                     "has 100000 characters; the field holds 17"},
+        THostileCase{"CharacterOutsideTheCodePage", kHeadings + "Alpha,Drama,Ελλάδα,1999,95\r\n",
+                     "in.csv:2: column 3 (country): \"Ελλάδα\": the character Ε (U+0395) is not "
+                     "in code page"},
+        THostileCase{"LastCharacterOutsideTheCodePage",
+                     kHeadings + "Alpha,Dramaß,France,1999,95\r\n",
+                     "in.csv:2: column 2 (genre): \"Dramaß\": the character ß (U+00DF) is not in "
+                     "code page 1251"},
+        THostileCase{"FaultAfterManyFilms",
+                     kHeadings + kManyFilms + "Alpha,Drama,France,nineteen,95\r\n",
+                     "in.csv:10002: column 4 (year)"},
+        THostileCase{"LineBreaksCountedInsideQuotes",
+                     kHeadings + "\"A\r\nB\",\"C\nD\",E,1,2\r\nAlpha,Drama,France,x,95\r\n",
+                     "in.csv:5: column 4 (year)"},
+        THostileCase{"FirstRowAFilm", kFilm + kFilm, "in.csv:1: the first row is a film"},
+        THostileCase{"NoRows", "", "in.csv:1: no rows"},
+        THostileCase{"OnlyEmptyLines", "\r\n\r\n", "in.csv:1: no rows"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Import, SaysTheFirstFaultsAndCountsTheRest) {
+    TTempFolder folder;
+    std::string csv = kHeadings;
+    for (int i = 0; i < 25; ++i)
+        csv += "Alpha,Drama,France,x,95\r\n";
+    WriteText(folder.Path() / "in.csv", csv);
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("in.csv:11: column 4"), std::string::npos);
+    EXPECT_EQ(run.err.find("in.csv:12: column 4"), std::string::npos);
+    EXPECT_NE(run.err.find("... and 15 more"), std::string::npos);
+    EXPECT_NE(run.err.find("in.csv: 25 errors"), std::string::npos);
+}
+
+TEST(Import, WithReplaceChangesWhatDoesNotFitAndSaysHowMany) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv",
+              kHeadings + "Двадцать одна буква!!,Straße,Ελλάδα,1999,95\r\nA,B,C,1,2\r\n");
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
+                                  u"--replace", u"--code-page", u"1251"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("f.dat: 3 texts changed to fit code page 1251"), std::string::npos)
+        << run.err;
+    const TBytes bytes = ReadBytes(folder.Path() / "f.dat");
+    ASSERT_EQ(bytes.size(), 2 * FilmRecordSize);
+    TFilmRecord first;
+    std::memcpy(first.Bytes(), bytes.data(), FilmRecordSize);
+    const TFilmTexts texts = DecodeFilmRecord(first, TAnsiCodePage(1251));
+    EXPECT_EQ(texts[0], u"Двадцать одна буква!");
+    EXPECT_EQ(texts[1], u"Stra?e");
+    EXPECT_EQ(texts[2], u"??????");
+}
+
+TEST(Import, WithoutReplaceSaysReplaceWouldWriteIt) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Straße,France,1999,95\r\n");
+    const TToolRun run = RunTool(
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("with --replace such texts are written changed"), std::string::npos);
+}
+
+TEST(Import, NeverReplacesAFilmFileUnlessTold) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    const TBytes old = BytesOf({kFilmC, kFilmD});
+    WriteBytes(folder.Path() / "f.dat", old);
+    const TToolRun refused =
+        RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("f.dat: already exists; add --force to replace it"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), old);
+
+    const TToolRun forced =
+        RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
+              Films({Film("Alpha", "Drama", "France", 1999, 95)}));
+    EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"f.dat", "in.csv"}));
+}
+
+// As the window refuses it, whoever runs the tool: root passes by the
+// permission bits, so the tool's own check must refuse.
+TEST(Import, LeavesAReadOnlyFilmFileAloneEvenWhenForced) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    const TBytes old = BytesOf({kFilmC});
+    WriteBytes(folder.Path() / "f.dat", old);
+    MakeReadOnly(folder.Path() / "f.dat");
+    for (const char16_t* how : {u"--force", u"--append"}) {
+        const TToolRun run =
+            RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), how});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("f.dat: access denied"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), old);
+    }
+    fs::create_directory(folder.Path() / "folder");
+    EXPECT_EQ(RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("folder"), u"--force"})
+                  .status,
+              1);
+}
+
+TEST(Import, AppendsAfterTheFilmsThere) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    const TBytes old = BytesOf({kFilmC, kFilmD});
+    WriteBytes(folder.Path() / "f.dat", old);
+    const TToolRun run =
+        RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--append"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    TBytes both = old;
+    const TBytes added = Films({Film("Alpha", "Drama", "France", 1999, 95)});
+    both.insert(both.end(), added.begin(), added.end());
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), both);
+}
+
+TEST(Import, AppendsToNoFileThatIsNotThere) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    const TToolRun run =
+        RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--append"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("f.dat: file not found; leave out --append"), std::string::npos);
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"in.csv"});
+}
+
+// Records after part of one would all be read out of step.
+TEST(Import, AppendsNothingAfterPartOfARecord) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    TBytes old = BytesOf({kFilmC});
+    old.push_back(7);
+    WriteBytes(folder.Path() / "f.dat", old);
+    const TToolRun run =
+        RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--append"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("f.dat: 1 bytes after the last whole record; run videoteka-films "
+                           "check --repair first"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), old);
+}
+
+// ---- Check ----
+
+struct TCheckCase {
+    const char* name;
+    TFilmRecord film;
+    std::string said; // empty: nothing to say
+    bool fault;
+};
+
+void PrintTo(const TCheckCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+TFilmRecord Clean() {
+    return Cleared(Film("Alpha", "Drama", "France", 1999, 95));
+}
+
+template <typename Change> TFilmRecord Changed(Change change) {
+    TFilmRecord film = Clean();
+    change(film);
+    return film;
+}
+
+class CheckedRecord : public testing::TestWithParam<TCheckCase> {};
+
+TEST_P(CheckedRecord, IsNamedWithWhatIsWrong) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "f.dat", BytesOf({Clean(), GetParam().film, Clean()}));
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--code-page", u"1251"});
+    EXPECT_EQ(run.status, GetParam().fault ? 1 : 0);
+    EXPECT_NE(run.out.find("f.dat: 3 whole records\n"), std::string::npos) << run.out;
+    if (GetParam().said.empty()) {
+        EXPECT_EQ(run.out.find("record "), std::string::npos) << run.out;
+    } else {
+        EXPECT_NE(run.out.find(std::string("record 2 (bytes 68-135): ") + GetParam().said),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("record 1 "), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("record 3 "), std::string::npos) << run.out;
+    }
+    EXPECT_NE(run.out.find(GetParam().fault ? "f.dat: 1 records with problems" : "f.dat: clean"),
+              std::string::npos)
+        << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CheckedRecord,
+    testing::Values(
+        TCheckCase{"Clean", Clean(), "", false},
+        TCheckCase{"LengthBeyondTheTitle", Changed([](TFilmRecord& f) { f.Title.Length = 21; }),
+                   "title: length byte 21 is beyond its field of 20 characters", true},
+        TCheckCase{"LengthBeyondTheCountry",
+                   Changed([](TFilmRecord& f) { f.Country.Length = 255; }),
+                   "country: length byte 255 is beyond its field of 17 characters", true},
+        TCheckCase{"ControlCharacterInTheGenre",
+                   Changed([](TFilmRecord& f) { f.Genre.Chars[2] = '\n'; }),
+                   "genre: character 3 is byte 0x0A, which is no text", true},
+        TCheckCase{"HoleOfTheCodePage", Changed([](TFilmRecord& f) { f.Title.Chars[0] = 0x98; }),
+                   "title: character 1 is byte 0x98, which is no text", true},
+        TCheckCase{"YearZero", Changed([](TFilmRecord& f) { f.Year.Set(0); }),
+                   "year 0: no film has it", true},
+        TCheckCase{"YearNegative", Changed([](TFilmRecord& f) { f.Year.Set(-1999); }),
+                   "year -1999: no film has it", true},
+        TCheckCase{"YearBeforeFilms", Changed([](TFilmRecord& f) { f.Year.Set(1887); }),
+                   "year 1887: no film has it", true},
+        TCheckCase{"FirstYearOfFilms", Changed([](TFilmRecord& f) { f.Year.Set(1888); }), "",
+                   false},
+        TCheckCase{"YearsAhead", Changed([](TFilmRecord& f) { f.Year.Set(2036); }), "", false},
+        TCheckCase{"YearFarAhead", Changed([](TFilmRecord& f) { f.Year.Set(2037); }),
+                   "year 2037: no film has it", true},
+        TCheckCase{"RunningTimeZero", Changed([](TFilmRecord& f) { f.Duration.Set(0); }),
+                   "running time 0 minutes: no film has it", true},
+        TCheckCase{"RunningTimeNegative", Changed([](TFilmRecord& f) { f.Duration.Set(-5); }),
+                   "running time -5 minutes: no film has it", true},
+        TCheckCase{"RunningTimeOfMonths", Changed([](TFilmRecord& f) { f.Duration.Set(100001); }),
+                   "running time 100001 minutes: no film has it", true},
+        TCheckCase{"BytesAfterATextAreANote",
+                   Changed([](TFilmRecord& f) { f.Country.Chars[16] = 0xA5; }),
+                   "note: the bytes after the text of the country are not zero", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Check, OfTheWindowsEmptyRecordNamesItsYearAndRunningTime) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "f.dat", BytesOf(kZeroFilm));
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("record 1 (bytes 0-67): year 0"), std::string::npos);
+    EXPECT_NE(run.out.find("record 1 (bytes 0-67): running time 0 minutes"), std::string::npos);
+}
+
+TEST(Check, NamesPartOfARecordAtTheEnd) {
+    TTempFolder folder;
+    TBytes bytes = BytesOf({Clean(), Clean()});
+    bytes.insert(bytes.end(), 14, 0x33);
+    WriteBytes(folder.Path() / "f.dat", bytes);
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("f.dat: 2 whole records\n"), std::string::npos);
+    EXPECT_NE(run.out.find("f.dat: 14 bytes after the last whole record: part of a record"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), bytes);
+}
+
+TEST(Check, RepairCutsOffPartOfARecordOnlyOnceItIsKept) {
+    TTempFolder folder;
+    const TBytes whole = BytesOf({Clean(), Clean()});
+    TBytes bytes = whole;
+    const TBytes tail(14, 0x33);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    WriteBytes(folder.Path() / "f.dat", bytes);
+    WriteText(folder.Path() / "f.dat.partial", "mine");
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("f.dat: the last 14 bytes, part of a record, are cut off; they are "
+                           "kept in "),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial.2"), tail);
+    EXPECT_EQ(ReadText(folder.Path() / "f.dat.partial"), "mine");
+    EXPECT_EQ(FilesIn(folder.Path()),
+              (std::vector<std::string>{"f.dat", "f.dat.partial", "f.dat.partial.2"}));
+}
+
+// Cut and forced onto the disk, the file is repaired; a close that fails
+// after that loses nothing, and is no failure of the repair.
+TEST(Check, RepairIsDoneOnceTheCutIsOnTheDisk) {
+    TTempFolder folder;
+    const TBytes whole = BytesOf({Clean()});
+    TBytes bytes = whole;
+    bytes.push_back(9);
+    WriteBytes(folder.Path() / "f.dat", bytes);
+    bool cut = false;
+    os::SetFaultPlan([&](os::TSysCall call) {
+        cut = cut || call == os::TSysCall::Truncate;
+        return cut && call == os::TSysCall::Close ? os::TSysFault::DeviceError
+                                                  : os::TSysFault::None;
+    });
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
+    os::SetFaultPlan({});
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial"), TBytes{9});
+}
+
+TEST(Check, RepairChangesNothingElse) {
+    TTempFolder folder;
+    const TBytes bytes = BytesOf({kZeroFilm});
+    WriteBytes(folder.Path() / "f.dat", bytes);
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("no part of a record at the end; nothing to cut"), std::string::npos);
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), bytes);
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"f.dat"});
+}
+
+TEST(Check, RepairsNoFileTheWindowMayNotWrite) {
+    TTempFolder folder;
+    TBytes bytes = BytesOf({Clean()});
+    bytes.push_back(1);
+    WriteBytes(folder.Path() / "f.dat", bytes);
+    MakeReadOnly(folder.Path() / "f.dat");
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("f.dat: not repaired: "), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), bytes);
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"f.dat"});
+}
+
+TEST(Check, OfAnEmptyFileIsClean) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "f.dat", {});
+    const TToolRun run = RunTool({u"check", folder.Name("f.dat")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ToUtf8(folder.Name("f.dat")) + ": 0 whole records\n" +
+                           ToUtf8(folder.Name("f.dat")) + ": clean\n");
+}
+
+// ---- The command line ----
+
+struct TUsageCase {
+    const char* name;
+    std::vector<std::u16string> arguments;
+    std::string message;
+};
+
+void PrintTo(const TUsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandLineMistake : public testing::TestWithParam<TUsageCase> {};
+
+TEST_P(CommandLineMistake, IsSaidAndNothingDone) {
+    TTempFolder folder;
+    std::vector<std::u16string> arguments = GetParam().arguments;
+    for (std::u16string& argument : arguments)
+        if (argument.size() > 4 && argument.substr(argument.size() - 4) == u".dat")
+            argument = folder.Name(ToUtf8(argument));
+    const TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("videoteka-films: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_TRUE(FilesIn(folder.Path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, CommandLineMistake,
+    testing::Values(
+        TUsageCase{"NoCommand", {}, "no command given"},
+        TUsageCase{"UnknownCommand", {u"expert", u"f.dat"}, "unknown command 'expert'"},
+        TUsageCase{"UnknownOption", {u"export", u"f.dat", u"--exel"}, "unknown option '--exel'"},
+        TUsageCase{"NoFile", {u"check"}, "usage: videoteka-films check FILMS"},
+        TUsageCase{"TwoFiles", {u"export", u"a.dat", u"b.dat"}, "usage: videoteka-films export"},
+        TUsageCase{
+            "ImportWithoutItsFilmFile", {u"import", u"in.csv"}, "import needs the film file"},
+        TUsageCase{"AppendAndForce",
+                   {u"import", u"in.csv", u"-o", u"f.dat", u"--append", u"--force"},
+                   "--append and --force do not go together"},
+        TUsageCase{"ExcelForImport",
+                   {u"import", u"in.csv", u"-o", u"f.dat", u"--excel"},
+                   "option '--excel' is not for import"},
+        TUsageCase{"RepairForExport", {u"export", u"f.dat", u"--repair"}, "not for export"},
+        TUsageCase{
+            "OutputWithoutAValue", {u"export", u"f.dat", u"-o"}, "option '-o' needs a value"},
+        TUsageCase{"ValueForAFlag", {u"export", u"f.dat", u"--force=yes"}, "takes no value"},
+        TUsageCase{"CodePageNotANumber",
+                   {u"check", u"f.dat", u"--code-page", u"cp1251"},
+                   "'cp1251' is not a code page number"},
+        TUsageCase{"CodePageOfManyBytes",
+                   {u"check", u"f.dat", u"--code-page=65001"},
+                   "code page 65001 is not a single-byte code page"},
+        TUsageCase{"CodePageUnknown",
+                   {u"check", u"f.dat", u"--code-page", u"4"},
+                   "code page 4 is not a single-byte code page"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, TakesOptionsAnywhereAndFilesAfterTwoDashes) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "-o", BytesOf(kFilmA));
+    const TToolRun run =
+        RunTool({u"--code-page=1252", u"export", u"--excel", u"--", folder.Name("-o")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("\xEF\xBB\xBF", 0), 0u);
+}
+
+TEST(CommandLine, HelpIsInTheUsersLanguage) {
+    const TToolRun english = RunTool({u"--help"});
+    EXPECT_EQ(english.status, 0);
+    EXPECT_EQ(english.out.rfind("Usage: videoteka-films COMMAND FILE [OPTIONS]", 0), 0u);
+    const TToolRun russian = RunTool({u"export", u"-h"}, TLanguage::Russian);
+    EXPECT_EQ(russian.status, 0);
+    EXPECT_EQ(russian.out.rfind("Использование: videoteka-films КОМАНДА ФАЙЛ [ПАРАМЕТРЫ]", 0), 0u);
+    for (const char* option : {"--output", "--force", "--append", "--replace", "--excel",
+                               "--repair", "--code-page", "--help", "--version"}) {
+        EXPECT_NE(english.out.find(option), std::string::npos) << option;
+        EXPECT_NE(russian.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(RunTool({u"--version"}).out, "videoteka-films " VIDEOTEKA_VERSION "\n");
+}
+
+TEST(CommandLine, MistakesAreSaidInTheUsersLanguage) {
+    const TToolRun run = RunTool({u"expert"}, TLanguage::Russian);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "videoteka-films: неизвестная команда «expert»; подробнее: "
+                       "videoteka-films --help\n");
+    EXPECT_EQ(LanguageOf("ru"), TLanguage::Russian);
+    EXPECT_EQ(LanguageOf("en"), TLanguage::English);
+    EXPECT_EQ(LanguageOf("de"), TLanguage::English);
+}
+
+} // namespace

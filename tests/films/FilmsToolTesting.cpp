@@ -1,0 +1,55 @@
+#include "FilmsToolTesting.h"
+
+#include "filmfile/Utf8.h"
+#include "filmfile/os/Os.h"
+#include "films/TOutput.h"
+
+#include <algorithm>
+
+TToolRun RunTool(const std::vector<std::u16string>& arguments, TLanguage language, int thisYear,
+                 const std::filesystem::path& input) {
+    TStringOutput out;
+    TStringOutput err;
+    os::FileHandle in = os::StandardInput();
+    if (!input.empty() && os::OpenForReading(input.u16string(), in) != 0)
+        return {};
+    const TToolEnvironment environment{out, err, in, language, thisYear};
+    TToolRun run;
+    run.status = RunFilmsTool(arguments, environment);
+    if (!input.empty())
+        os::CloseFile(in);
+    run.out = out.text;
+    run.err = err.text;
+    return run;
+}
+
+std::vector<std::uint8_t> RandomFilms(std::mt19937_64& random, std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t n = 0; n < count; ++n) {
+        TFilmRecord film{};
+        const auto fill = [&](auto& field) {
+            field.Length = static_cast<std::uint8_t>(random() % (field.Capacity + 1));
+            for (std::size_t i = 0; i < field.Length; ++i)
+                field.Chars[i] = static_cast<std::uint8_t>(random());
+        };
+        fill(film.Title);
+        fill(film.Genre);
+        fill(film.Country);
+        film.Year.Set(static_cast<std::int32_t>(random()));
+        film.Duration.Set(static_cast<std::int32_t>(random()));
+        bytes.insert(bytes.end(), film.Bytes(), film.Bytes() + FilmRecordSize);
+    }
+    return bytes;
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(ToUtf8(entry.path().filename().u16string()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::u16string U16(const std::string& utf8) {
+    return FromUtf8(utf8);
+}

@@ -1,0 +1,177 @@
+// A CSV of any contents, imported into a new film file or appended to one:
+// the tool never crashes and never leaves part of a film file. Either it
+// succeeds, and the film file holds exactly the films of the CSV's rows,
+// which export gives back, or it fails with a message, and the new film
+// file is not there, the appended one holds its old bytes, and nothing else
+// is left in the folder.
+
+#include "filmfile/TFilmRecord.h"
+#include "films/FilmsTool.h"
+#include "films/TCsvReader.h"
+#include "films/TOutput.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TBytes = std::vector<std::uint8_t>;
+
+void Check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+class TFuzzFolder {
+public:
+    TFuzzFolder()
+        : folder_(fs::temp_directory_path() /
+                  ("videoteka-csv-fuzz-" + std::to_string(::getpid()))) {
+        fs::create_directories(folder_);
+    }
+    ~TFuzzFolder() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    const fs::path& Path() const { return folder_; }
+
+private:
+    fs::path folder_;
+};
+
+const fs::path& Folder() {
+    static const TFuzzFolder folder;
+    return folder.Path();
+}
+
+TBytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+int Run(const std::vector<std::u16string>& arguments, std::string& out) {
+    TStringOutput output;
+    TStringOutput errors;
+    const TToolEnvironment environment{output, errors, -1, TLanguage::English, 2026};
+    const int status = RunFilmsTool(arguments, environment);
+    out = output.text;
+    // A failure always says why.
+    Check(status == 0 || !errors.text.empty());
+    return status;
+}
+
+// The data rows of a CSV, field for field, as the tool's reader reads them.
+std::vector<std::vector<std::string>> DataRows(const std::string& csv) {
+    std::size_t at = 0;
+    TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
+        done = std::min(size, csv.size() - at);
+        std::memcpy(data, csv.data() + at, done);
+        at += done;
+        return 0;
+    });
+    std::vector<std::vector<std::string>> rows;
+    TCsvRow row;
+    while (reader.Next(row)) {
+        std::vector<std::string> fields;
+        for (std::size_t i = 0; i < std::min(row.Count(), TCsvReader::KeptFields); ++i)
+            fields.push_back(row.fields[i].text);
+        rows.push_back(fields);
+    }
+    if (!rows.empty())
+        rows.erase(rows.begin());
+    return rows;
+}
+
+// How a number the user wrote reads back: leading zeros and "-0" go.
+std::string Canonical(const std::string& number) {
+    return std::to_string(std::stoll(number));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > 64 * 1024)
+        return -1;
+    const std::uint8_t mode = data[0];
+    const bool append = (mode & 1) != 0;
+    const bool replace = (mode & 2) != 0;
+    const std::u16string codePage = (mode & 4) != 0 ? u"1252" : u"1251";
+    ++data;
+    --size;
+
+    const fs::path& folder = Folder();
+    for (const auto& entry : fs::directory_iterator(folder))
+        fs::remove(entry.path());
+    const fs::path csv = folder / "in.csv";
+    const fs::path films = folder / "films.dat";
+    WriteAll(csv, data, size);
+    TBytes old;
+    if (append) {
+        old.assign(2 * FilmRecordSize, 0);
+        for (std::size_t i = 0; i < old.size(); ++i)
+            old[i] = static_cast<std::uint8_t>(i % 21 == 0 ? 3 : 'a' + i % 26);
+        WriteAll(films, old.data(), old.size());
+    }
+
+    std::vector<std::u16string> arguments = {u"import",         csv.u16string(), u"-o",
+                                             films.u16string(), u"--code-page",  codePage};
+    if (append)
+        arguments.push_back(u"--append");
+    if (replace)
+        arguments.push_back(u"--replace");
+    std::string ignored;
+    const int status = Run(arguments, ignored);
+    Check(status == 0 || status == 1);
+
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++entries;
+    if (status != 0) {
+        if (append) {
+            Check(ReadAll(films) == old);
+            Check(entries == 2);
+        } else {
+            Check(!fs::exists(films));
+            Check(entries == 1);
+        }
+        return 0;
+    }
+    Check(entries == 2);
+    const TBytes written = ReadAll(films);
+    Check(written.size() % FilmRecordSize == 0);
+    Check(std::equal(old.begin(), old.end(), written.begin()));
+    const auto rows = DataRows(std::string(reinterpret_cast<const char*>(data), size));
+    Check(written.size() - old.size() == rows.size() * FilmRecordSize);
+    if (replace || append)
+        return 0;
+
+    // What was written is what the rows said: export gives every text back
+    // as it was, and every number as the number it was.
+    std::string exported;
+    Check(Run({u"export", films.u16string(), u"--code-page", codePage}, exported) == 0);
+    const auto back = DataRows(exported);
+    Check(back.size() == rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        Check(rows[r].size() == 5 && back[r].size() == 5);
+        for (std::size_t c = 0; c < 3; ++c)
+            Check(back[r][c] == rows[r][c]);
+        for (std::size_t c = 3; c < 5; ++c)
+            Check(back[r][c] == Canonical(rows[r][c]));
+    }
+    return 0;
+}
