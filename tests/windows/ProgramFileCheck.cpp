@@ -1,7 +1,9 @@
-// The built program file as Windows reads it before running a line of it:
-// started without a console, with its manifest, icon and version resource.
+// A built program file as Windows reads it before running a line of it: the
+// window started without a console, with its manifest, icon and version
+// resource; the film tool a console program with its manifest and version
+// resource.
 //
-//   program_file_check <LICENSE> <program file>
+//   program_file_check <LICENSE> <program file> window|tool
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -30,12 +32,30 @@ std::wstring& LicenseFile() {
     return path;
 }
 
+// What each program file must say of itself.
+struct TProgramKind {
+    WORD subsystem;
+    bool icon;
+    const wchar_t* fileName;
+    const wchar_t* description;
+};
+
+const TProgramKind kWindow{IMAGE_SUBSYSTEM_WINDOWS_GUI, true, L"videoteka.exe",
+                           L"Видеотека: каталог фильмов"};
+const TProgramKind kTool{IMAGE_SUBSYSTEM_WINDOWS_CUI, false, L"videoteka-films.exe",
+                         L"Видеотека: фильмы из файлов фильмов в таблицы CSV и обратно"};
+
+const TProgramKind*& Kind() {
+    static const TProgramKind* kind = &kWindow;
+    return kind;
+}
+
 std::vector<char> ReadAll(const std::wstring& path) {
     std::ifstream in(path.c_str(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(ProgramFile, StartsWithoutAConsoleWindow) {
+TEST(ProgramFile, StartsWithAConsoleWindowOnlyIfItIsTheTool) {
     const std::vector<char> bytes = ReadAll(ProgramFile());
     ASSERT_GE(bytes.size(), sizeof(IMAGE_DOS_HEADER));
     IMAGE_DOS_HEADER dos;
@@ -46,7 +66,7 @@ TEST(ProgramFile, StartsWithoutAConsoleWindow) {
     std::memcpy(&nt, bytes.data() + dos.e_lfanew, sizeof nt);
     ASSERT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
     EXPECT_EQ(nt.FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
-    EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    EXPECT_EQ(nt.OptionalHeader.Subsystem, Kind()->subsystem);
 }
 
 class ProgramResources : public testing::Test {
@@ -66,7 +86,9 @@ protected:
 TEST_F(ProgramResources, CarryTheManifestAndTheIcon) {
     // RT_MANIFEST is 24 and RT_GROUP_ICON 14; the headers spell them only narrow.
     EXPECT_NE(FindResourceW(module_, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)), nullptr);
-    EXPECT_NE(FindResourceW(module_, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr);
+    if (Kind()->icon) {
+        EXPECT_NE(FindResourceW(module_, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr);
+    }
 }
 
 class ProgramVersion : public testing::Test {
@@ -97,10 +119,10 @@ protected:
 
 TEST_F(ProgramVersion, NamesTheProductInRussianWithTheProjectVersion) {
     EXPECT_EQ(Value(L"ProductName"), L"Видеотека");
-    EXPECT_EQ(Value(L"FileDescription"), L"Видеотека: каталог фильмов");
+    EXPECT_EQ(Value(L"FileDescription"), Kind()->description);
     EXPECT_EQ(Value(L"FileVersion"), L"" VIDEOTEKA_VERSION);
     EXPECT_EQ(Value(L"ProductVersion"), L"" VIDEOTEKA_VERSION);
-    EXPECT_EQ(Value(L"OriginalFilename"), L"videoteka.exe");
+    EXPECT_EQ(Value(L"OriginalFilename"), Kind()->fileName);
 
     void* fixed = nullptr;
     UINT length = 0;
@@ -148,12 +170,14 @@ int main(int argc, char* argv[]) {
     testing::InitGoogleTest(&argc, argv);
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments == nullptr || count < 3) {
-        std::fprintf(stderr, "usage: program_file_check <LICENSE> <program file>\n");
+    const std::wstring kind = arguments != nullptr && count >= 4 ? arguments[count - 1] : L"";
+    if (kind != L"window" && kind != L"tool") {
+        std::fprintf(stderr, "usage: program_file_check <LICENSE> <program file> window|tool\n");
         return 2;
     }
-    LicenseFile() = arguments[count - 2];
-    ProgramFile() = arguments[count - 1];
+    LicenseFile() = arguments[count - 3];
+    ProgramFile() = arguments[count - 2];
+    Kind() = kind == L"tool" ? &kTool : &kWindow;
     LocalFree(arguments);
     return RUN_ALL_TESTS();
 }
