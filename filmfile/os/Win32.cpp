@@ -169,30 +169,39 @@ bool IsDisk(FileHandle file) {
     return GetFileType(Native(file)) == FILE_TYPE_DISK;
 }
 
-int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
-    std::wstring path;
-    if (const int code = PathOfAFile(name, path))
-        return code;
-    if (const int code = RefuseReadOnly(path))
-        return code;
+// Opens a name that PathOfAFile let through. Made anew (CREATE_NEW), a
+// name that is taken answers ioFileExists.
+int OpenDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                 FileHandle& file) {
     const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+        return CreateFileW(path.c_str(), access, share, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     });
-    if (h == INVALID_HANDLE_VALUE)
-        return LastCode();
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return disposition == CREATE_NEW && taken ? ioFileExists : CodeFor(error);
+    }
     file = reinterpret_cast<FileHandle>(h);
-    // Whatever the name check above missed, a device or a pipe is still no
-    // disk file: a record written there would be lost or land on the
-    // device. (A raw volume or drive does call itself a disk: only its name
-    // tells it.)
+    // Whatever the name check missed, a device or a pipe is still no disk
+    // file: a record written there would be lost or land on the device. (A
+    // raw volume or drive does call itself a disk: only its name tells it.)
     if (!IsDisk(file)) {
         CloseHandle(h);
         file = NoFile;
         return ioAccessDenied;
     }
     return 0;
+}
+
+int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
+    std::wstring path;
+    if (const int code = PathOfAFile(name, path))
+        return code;
+    if (const int code = RefuseReadOnly(path))
+        return code;
+    return OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        disposition, file);
 }
 
 // What a transfer that a test cuts short moves: less than a record, so
@@ -474,39 +483,17 @@ int OpenForReading(const std::u16string& name, FileHandle& file) {
     if (const int code = PathOfAFile(name, path))
         return code;
     // Shared for deleting too, so that reading a file stands in nobody's way.
-    const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(path.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    });
     // A folder cannot be opened this way: the system refuses it with 5.
-    if (h == INVALID_HANDLE_VALUE)
-        return LastCode();
-    file = reinterpret_cast<FileHandle>(h);
-    return 0;
+    return OpenDiskFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING, file);
 }
 
 int CreateNewFile(const std::u16string& name, FileHandle& file) {
     std::wstring path;
     if (const int code = PathOfAFile(name, path))
         return code;
-    const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    });
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
-                                                                           : CodeFor(error);
-    }
-    file = reinterpret_cast<FileHandle>(h);
-    if (!IsDisk(file)) {
-        CloseHandle(h);
-        file = NoFile;
-        return ioAccessDenied;
-    }
-    return 0;
+    return OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        CREATE_NEW, file);
 }
 
 int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
