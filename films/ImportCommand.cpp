@@ -13,11 +13,13 @@
 #include "filmfile/TIoResult.h"
 #include "filmfile/Utf8.h"
 #include "films/FilmsCommands.h"
+#include "films/FormulaMark.h"
 #include "films/TCsvReader.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -81,7 +83,8 @@ private:
     void Fault(const TCsvReader& reader);
     void Error(const std::string& text);
     void FieldError(const TCsvField& field, int column, const std::string& what);
-    std::string FieldFault(const TCsvField& field, int column, const TFieldEncoding& result) const;
+    std::string FieldFault(const TCsvField& field, std::string_view text, int column,
+                           const TFieldEncoding& result) const;
     int Flush();
 
     const TTool& tool_;
@@ -111,10 +114,13 @@ void TImport::FieldError(const TCsvField& field, int column, const std::string& 
                                                     tool_.Messages.Say(ColumnName(column)), what}));
 }
 
-std::string TImport::FieldFault(const TCsvField& field, int column,
+std::string TImport::FieldFault(const TCsvField& field, std::string_view text, int column,
                                 const TFieldEncoding& result) const {
     const TMessages& say = tool_.Messages;
-    const std::string shown = ShownText(field.text);
+    const std::string shown = ShownText(text);
+    // A field the reader cut counted all its characters; the mark taken off
+    // its front is none of the film's.
+    const std::size_t mark = field.text.size() - text.size();
     switch (result.fault) {
     case TFieldFault::Empty:
         return say.Say(TText::NumberEmpty);
@@ -128,7 +134,8 @@ std::string TImport::FieldFault(const TCsvField& field, int column,
                         std::to_string(encoder_.Number())});
     case TFieldFault::TooLong:
         return say.Say(TText::TooLong,
-                       {shown, std::to_string(field.cut ? field.characters : result.characters),
+                       {shown,
+                        std::to_string(field.cut ? field.characters - mark : result.characters),
                         std::to_string(kRoom[column])});
     case TFieldFault::None:
         break;
@@ -208,12 +215,13 @@ void TImport::Film(const TCsvRow& row) {
     std::uint64_t changed = 0;
     for (int column = 0; column < 5; ++column) {
         const TCsvField& field = row.fields[static_cast<std::size_t>(column)];
-        const TFieldEncoding result = EncodeFilmText(std::string_view(field.text), column, encoder_,
-                                                     options_.replace, record);
+        const std::string_view text = column < 3 ? WithoutFormulaMark(field.text) : field.text;
+        const TFieldEncoding result =
+            EncodeFilmText(text, column, encoder_, options_.replace, record);
         if (!result.Written()) {
             good = false;
             textErrors_ = textErrors_ || column < 3;
-            FieldError(field, column, FieldFault(field, column, result));
+            FieldError(field, column, FieldFault(field, text, column, result));
         } else if (result.changed) {
             ++changed;
         }
