@@ -2,6 +2,7 @@
 
 #include "filmfile/TAnsiCodePage.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,21 @@ public:
     };
     TTable Table() const { return {pageOf_, pages_.data()}; }
 
+    // The same for the characters of UTF-8 text of one or two bytes, nearly
+    // every character of a film in any single-byte code page, at one lookup
+    // each: ASCII by its byte, a two-byte sequence by its two bytes as they
+    // lie, lead byte low, less 0x80C2 (TwoByteKey). A key at or past
+    // TwoByteKeys, or an entry of -1, is no such sequence of a character of
+    // the code page: lead bytes C2 to DF fall in the first 30 entries of each
+    // run of 256, continuation bytes 80 to BF make the 64 runs, and anything
+    // else lands outside them or on an entry of -1.
+    static constexpr std::size_t TwoByteKeys = 64 * 256;
+    static constexpr unsigned TwoByteKey(std::uint8_t lead, std::uint8_t next) {
+        return (static_cast<unsigned>(lead) | static_cast<unsigned>(next) << 8) - 0x80C2u;
+    }
+    const std::int16_t* AsciiTable() const { return ascii_; }
+    const std::int16_t* TwoByteTable() const { return twoBytes_.data(); }
+
     // The byte for c, when c is a character of the code page. Two bytes
     // decoding to one character (no code page we know of does that) would
     // give the lower byte, and Exact() would be false.
@@ -49,4 +65,6 @@ private:
     bool exact_ = true;
     std::uint16_t pageOf_[256] = {};
     std::vector<std::int16_t> pages_;
+    std::int16_t ascii_[128] = {};
+    std::vector<std::int16_t> twoBytes_;
 };

@@ -44,7 +44,7 @@ TRows RowsOf(const std::string& csv) {
     while (reader.Next(row)) {
         std::vector<std::string> fields;
         for (std::size_t i = 0; i < row.Count(); ++i)
-            fields.push_back(row.fields[i].text);
+            fields.emplace_back(row.fields[i].text);
         rows.push_back(fields);
     }
     EXPECT_EQ(reader.Fault(), TCsvFault::None);
@@ -613,22 +613,19 @@ TEST_P(FormulaText, IsImportedUnmarked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FormulaText,
-    testing::Values(TFormulaCase{"Equals", 0, "=1+1", "'=1+1"},
-                    TFormulaCase{"Plus", 1, "+7 495", "'+7 495"},
-                    TFormulaCase{"Minus", 2, "-", "'-"},
-                    TFormulaCase{"At", 0, "@SUM(A1)", "'@SUM(A1)"},
-                    TFormulaCase{"Tab", 1, "\tx", "'\tx"},
-                    TFormulaCase{"CarriageReturn", 2, "\rx", "'\rx"},
-                    TFormulaCase{"Command", 0, "=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
-                    TFormulaCase{"FullField", 0, "-Minus twenty chars!", "'-Minus twenty chars!"},
-                    TFormulaCase{"ApostropheBeforeAFormula", 0, "'=x", "''=x"},
-                    TFormulaCase{"ApostrophesBeforeAFormula", 2, "''@x", "'''@x"},
-                    TFormulaCase{"ApostropheAlone", 0, "'", "'"},
-                    TFormulaCase{"ApostrophesAlone", 1, "''", "''"},
-                    TFormulaCase{"ApostropheBeforeText", 1, "'abc", "'abc"},
-                    TFormulaCase{"FormulaCharacterInside", 0, "a=b-c", "a=b-c"},
-                    TFormulaCase{"SpaceFirst", 2, " =x", " =x"},
-                    TFormulaCase{"Empty", 0, "", ""}),
+    testing::Values(
+        TFormulaCase{"Equals", 0, "=1+1", "'=1+1"}, TFormulaCase{"Plus", 1, "+7 495", "'+7 495"},
+        TFormulaCase{"Minus", 2, "-", "'-"}, TFormulaCase{"At", 0, "@SUM(A1)", "'@SUM(A1)"},
+        TFormulaCase{"Tab", 1, "\tx", "'\tx"}, TFormulaCase{"CarriageReturn", 2, "\rx", "'\rx"},
+        TFormulaCase{"Command", 0, "=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        TFormulaCase{"FullField", 0, "-Minus twenty chars!", "'-Minus twenty chars!"},
+        TFormulaCase{"ApostropheBeforeAFormula", 0, "'=x", "''=x"},
+        TFormulaCase{"ApostrophesBeforeAFormula", 2, "''@x", "'''@x"},
+        TFormulaCase{"ApostropheAlone", 0, "'", "'"},
+        TFormulaCase{"ApostrophesAlone", 1, "''", "''"},
+        TFormulaCase{"ApostropheBeforeText", 1, "'abc", "'abc"},
+        TFormulaCase{"FormulaCharacterInside", 0, "a=b-c", "a=b-c"},
+        TFormulaCase{"SpaceFirst", 2, " =x", " =x"}, TFormulaCase{"Empty", 0, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A formula that another program wrote, with no mark, is a text like any

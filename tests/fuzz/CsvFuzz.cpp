@@ -90,7 +90,7 @@ std::vector<std::vector<std::string>> DataRows(const std::string& csv) {
     while (reader.Next(row)) {
         std::vector<std::string> fields;
         for (std::size_t i = 0; i < std::min(row.Count(), TCsvReader::KeptFields); ++i)
-            fields.push_back(row.fields[i].text);
+            fields.emplace_back(row.fields[i].text);
         rows.push_back(fields);
     }
     if (!rows.empty())
