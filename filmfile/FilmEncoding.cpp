@@ -137,10 +137,7 @@ TFieldEncoding EncodeUtf8Text(std::string_view text, const TCodePageEncoder& enc
                 found = ascii[*p];
                 ++p;
             } else {
-                const unsigned key = TCodePageEncoder::TwoByteKey(p[0], p[1]);
-                if (key >= TCodePageEncoder::TwoByteKeys)
-                    break;
-                found = pairs[key];
+                found = pairs[TCodePageEncoder::TwoByteKey(p[0], p[1])];
                 p += 2;
             }
             if (found < 0)

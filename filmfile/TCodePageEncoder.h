@@ -40,14 +40,12 @@ public:
     // The same for the characters of UTF-8 text of one or two bytes, nearly
     // every character of a film in any single-byte code page, at one lookup
     // each: ASCII by its byte, a two-byte sequence by its two bytes as they
-    // lie, lead byte low, less 0x80C2 (TwoByteKey). A key at or past
-    // TwoByteKeys, or an entry of -1, is no such sequence of a character of
-    // the code page: lead bytes C2 to DF fall in the first 30 entries of each
-    // run of 256, continuation bytes 80 to BF make the 64 runs, and anything
-    // else lands outside them or on an entry of -1.
-    static constexpr std::size_t TwoByteKeys = 64 * 256;
+    // lie, lead byte low (TwoByteKey). Every pair of bytes has its entry, -1
+    // for any that is no two-byte sequence of a character of the code page,
+    // an overlong form, a lone lead or continuation byte among them.
+    static constexpr std::size_t TwoByteKeys = 1 << 16;
     static constexpr unsigned TwoByteKey(std::uint8_t lead, std::uint8_t next) {
-        return (static_cast<unsigned>(lead) | static_cast<unsigned>(next) << 8) - 0x80C2u;
+        return static_cast<unsigned>(lead) | static_cast<unsigned>(next) << 8;
     }
     const std::int16_t* AsciiTable() const { return ascii_; }
     const std::int16_t* TwoByteTable() const { return twoBytes_.data(); }

@@ -34,10 +34,7 @@ const std::uint8_t* TPlainFilmRows::Text(const std::uint8_t* p,
             }
             ++p;
         } else {
-            const unsigned key = TCodePageEncoder::TwoByteKey(p[0], p[1]);
-            if (key >= TCodePageEncoder::TwoByteKeys)
-                return nullptr;
-            byte = pairs[key];
+            byte = pairs[TCodePageEncoder::TwoByteKey(p[0], p[1])];
             if (byte < 0)
                 return nullptr;
             p += 2;

@@ -82,10 +82,8 @@ TEST_P(EncoderOfCodePage, LooksUpUtf8AsEncodeDoes) {
     }
     for (unsigned lead = 0; lead < 256; ++lead) {
         for (unsigned next = 0; next < 256; ++next) {
-            const unsigned key = TCodePageEncoder::TwoByteKey(static_cast<std::uint8_t>(lead),
-                                                              static_cast<std::uint8_t>(next));
-            const std::int16_t found =
-                key < TCodePageEncoder::TwoByteKeys ? encoder.TwoByteTable()[key] : -1;
+            const std::int16_t found = encoder.TwoByteTable()[TCodePageEncoder::TwoByteKey(
+                static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(next))];
             std::int16_t expected = -1;
             std::uint8_t byte = 0;
             if (lead >= 0xC2 && lead <= 0xDF && next >= 0x80 && next <= 0xBF &&
