@@ -13,6 +13,11 @@
 //   M  the peak resident memory of every run. Target: flat in the number of
 //      films, below 50 MB at 10^7.
 //
+// Every run, the tool's and the floor's alike, starts from the same state:
+// nothing where it writes (replacing a large file costs time of its own),
+// and nothing that an earlier run left still to be written to the disk
+// (which the next run would otherwise pay for).
+//
 // --films=N,M,... gives the sizes (10^6 and 10^7 by default), --runs=R the
 // runs of each (3). The files go to the system's temporary folder (about
 // 2.5 GB at 10^7) and are removed at the end. Runs only by hand: CI builds
@@ -78,6 +83,12 @@ TMeasured Run(const std::vector<std::string>& arguments, const fs::path& out = {
     }
     posix_spawn_file_actions_destroy(&files);
     return measured;
+}
+
+// No file at `out`, and the page cache written out, before a run.
+void Clear(const fs::path& out) {
+    fs::remove(out);
+    ::sync();
 }
 
 struct TRow {
@@ -151,17 +162,21 @@ int main(int argc, char** argv) {
         TRow importRow{"I", films, {}, {}};
         for (int run = 0; run < runs; ++run) {
             std::fprintf(stderr, "  run %d of %d\n", run + 1, runs);
-            fs::remove(csv);
+            Clear(csv);
             exportRow.tool.push_back(
                 Run({tool, "export", file.Path().string(), "-o", csv.string()}));
             const std::string csvBytes = std::to_string(fs::file_size(csv));
+            Clear(floorOut);
             exportRow.floor.push_back(
                 Run({floor, file.Path().string(), floorOut.string(), csvBytes, "--sync"}));
+            Clear(csvOut);
             streamRow.tool.push_back(Run({tool, "export", file.Path().string()}, csvOut));
+            Clear(floorOut);
             streamRow.floor.push_back(
                 Run({floor, file.Path().string(), floorOut.string(), csvBytes}));
-            fs::remove(back);
+            Clear(back);
             importRow.tool.push_back(Run({tool, "import", csv.string(), "-o", back.string()}));
+            Clear(floorOut);
             importRow.floor.push_back(Run({floor, csv.string(), floorOut.string(),
                                            std::to_string(fs::file_size(file.Path())), "--sync"}));
         }
