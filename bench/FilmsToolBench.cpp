@@ -13,6 +13,9 @@
 //   M  the peak resident memory of every run. Target: flat in the number of
 //      films, below 50 MB at 10^7.
 //
+// Beside each tool's time, the part of it the tool spent in its own code
+// (user time), which the system's work for the files does not blur.
+//
 // Every run, the tool's and the floor's alike, starts from the same state:
 // nothing where it writes (replacing a large file costs time of its own),
 // and nothing that an earlier run left still to be written to the disk
@@ -51,6 +54,7 @@ namespace fs = std::filesystem;
 struct TMeasured {
     double seconds = -1;
     double peakMiB = -1;
+    double userSeconds = -1; // the process's own work, without the system's
 };
 
 // Runs a program as a process of its own, its standard output into `out`
@@ -79,6 +83,8 @@ TMeasured Run(const std::vector<std::string>& arguments, const fs::path& out = {
             measured.seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             measured.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // given in KiB
+            measured.userSeconds = static_cast<double>(usage.ru_utime.tv_sec) +
+                                   static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
         }
     }
     posix_spawn_file_actions_destroy(&files);
@@ -102,6 +108,13 @@ double Mean(const std::vector<TMeasured>& runs) {
     double sum = 0;
     for (const TMeasured& run : runs)
         sum += run.seconds;
+    return sum / static_cast<double>(runs.size());
+}
+
+double MeanUser(const std::vector<TMeasured>& runs) {
+    double sum = 0;
+    for (const TMeasured& run : runs)
+        sum += run.userSeconds;
     return sum / static_cast<double>(runs.size());
 }
 
@@ -179,6 +192,10 @@ int main(int argc, char** argv) {
             Clear(floorOut);
             importRow.floor.push_back(Run({floor, csv.string(), floorOut.string(),
                                            std::to_string(fs::file_size(file.Path())), "--sync"}));
+            for (const TRow* row : {&exportRow, &streamRow, &importRow})
+                std::fprintf(stderr, "    %-2s tool %.3fs (user %.3fs), floor %.3fs\n",
+                             row->name.c_str(), row->tool.back().seconds,
+                             row->tool.back().userSeconds, row->floor.back().seconds);
         }
         if (!SameBytes(file.Path(), back) || !SameBytes(csv, csvOut))
             std::fprintf(stderr, "the round trip did not give the same bytes\n");
@@ -188,9 +205,9 @@ int main(int argc, char** argv) {
         rows.push_back(streamRow);
         rows.push_back(importRow);
     }
-    std::printf("%-3s %10s %10s %10s %10s %10s %12s %12s %10s %10s\n", "row", "films", "tool mean",
-                "floor mean", "ratio", "ratio best", "tool ns/film", "floor ns/film", "tool MiB",
-                "floor MiB");
+    std::printf("%-3s %10s %10s %10s %10s %10s %12s %12s %12s %10s %10s\n", "row", "films",
+                "tool mean", "floor mean", "ratio", "ratio best", "tool ns/film", "user ns/film",
+                "floor ns/film", "tool MiB", "floor MiB");
     for (const TRow& row : rows) {
         for (const auto* runsOf : {&row.tool, &row.floor})
             for (const TMeasured& measured : *runsOf)
@@ -199,11 +216,11 @@ int main(int argc, char** argv) {
                     return 1;
                 }
         const double n = static_cast<double>(row.films);
-        std::printf("%-3s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %10.1f %10.1f\n",
+        std::printf("%-3s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %12.1f %10.1f %10.1f\n",
                     row.name.c_str(), row.films, Mean(row.tool), Mean(row.floor),
                     Mean(row.tool) / Mean(row.floor), Best(row.tool) / Best(row.floor),
-                    Mean(row.tool) / n * 1e9, Mean(row.floor) / n * 1e9, Peak(row.tool),
-                    Peak(row.floor));
+                    Mean(row.tool) / n * 1e9, MeanUser(row.tool) / n * 1e9,
+                    Mean(row.floor) / n * 1e9, Peak(row.tool), Peak(row.floor));
     }
     return 0;
 }

@@ -11,15 +11,16 @@ TPlainFilmRows::TPlainFilmRows(const TCodePageEncoder& encoder, char separator)
 }
 
 // The text up to the byte that ends it, or nullptr when it is no text of
-// this kind. The byte after a lead byte is there to look at, as the bytes
-// end with a line end.
+// this kind, and then the field holds part of it, which the record made of
+// the row again the long way replaces. The byte after a lead byte is there
+// to look at, as the bytes end with a line end.
 template <std::size_t Room>
 const std::uint8_t* TPlainFilmRows::Text(const std::uint8_t* p,
                                          TFilmRecord::TShortString<Room>& field) const {
     if (*p == '\'')
         return nullptr;
     // The bytes after the text are zero, as in a film file made afresh.
-    TFilmRecord::TShortString<Room> written;
+    field = {};
     std::size_t length = 0;
     // Held here: the bytes written might otherwise be taken to change it.
     const std::int16_t* const pairs = pairs_;
@@ -41,10 +42,9 @@ const std::uint8_t* TPlainFilmRows::Text(const std::uint8_t* p,
         }
         if (length == Room)
             return nullptr;
-        written.Chars[length++] = static_cast<std::uint8_t>(byte);
+        field.Chars[length++] = static_cast<std::uint8_t>(byte);
     }
-    written.Length = static_cast<std::uint8_t>(length);
-    field = written;
+    field.Length = static_cast<std::uint8_t>(length);
     return p;
 }
 
