@@ -17,9 +17,10 @@
 // (user time), which the system's work for the files does not blur.
 //
 // Every run, the tool's and the floor's alike, starts from the same state:
-// nothing where it writes (replacing a large file costs time of its own),
-// and nothing that an earlier run left still to be written to the disk
-// (which the next run would otherwise pay for).
+// its input just read, so in the page cache whichever of the two reads it
+// first; nothing where it writes (replacing a large file costs time of its
+// own); and nothing that an earlier run left still to be written to the
+// disk (which the next run would otherwise pay for).
 //
 // --films=N,M,... gives the sizes (10^6 and 10^7 by default), --runs=R the
 // runs of each (3). The files go to the system's temporary folder (about
@@ -91,8 +92,15 @@ TMeasured Run(const std::vector<std::string>& arguments, const fs::path& out = {
     return measured;
 }
 
-// No file at `out`, and the page cache written out, before a run.
-void Clear(const fs::path& out) {
+// Before a run: its input read, no file at its output, and the page cache
+// written out.
+void Clear(const fs::path& in, const fs::path& out) {
+    std::ifstream input(in, std::ios::binary);
+    // Small, as this process's memory is carried over into the next run's
+    // peak.
+    std::vector<char> block(64 * 1024);
+    while (input.read(block.data(), static_cast<std::streamsize>(block.size())))
+        ;
     fs::remove(out);
     ::sync();
 }
@@ -175,21 +183,21 @@ int main(int argc, char** argv) {
         TRow importRow{"I", films, {}, {}};
         for (int run = 0; run < runs; ++run) {
             std::fprintf(stderr, "  run %d of %d\n", run + 1, runs);
-            Clear(csv);
+            Clear(file.Path(), csv);
             exportRow.tool.push_back(
                 Run({tool, "export", file.Path().string(), "-o", csv.string()}));
             const std::string csvBytes = std::to_string(fs::file_size(csv));
-            Clear(floorOut);
+            Clear(file.Path(), floorOut);
             exportRow.floor.push_back(
                 Run({floor, file.Path().string(), floorOut.string(), csvBytes, "--sync"}));
-            Clear(csvOut);
+            Clear(file.Path(), csvOut);
             streamRow.tool.push_back(Run({tool, "export", file.Path().string()}, csvOut));
-            Clear(floorOut);
+            Clear(file.Path(), floorOut);
             streamRow.floor.push_back(
                 Run({floor, file.Path().string(), floorOut.string(), csvBytes}));
-            Clear(back);
+            Clear(csv, back);
             importRow.tool.push_back(Run({tool, "import", csv.string(), "-o", back.string()}));
-            Clear(floorOut);
+            Clear(csv, floorOut);
             importRow.floor.push_back(Run({floor, csv.string(), floorOut.string(),
                                            std::to_string(fs::file_size(file.Path())), "--sync"}));
             for (const TRow* row : {&exportRow, &streamRow, &importRow})
