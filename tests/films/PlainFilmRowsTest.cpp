@@ -194,7 +194,9 @@ std::string RandomText(std::mt19937_64& random) {
         "a",    "Z",    " ",        "Ж",       "ё",  "№", "«", "'",  "=",
         "-",    "0",    "€",        "Ω",       "\"", ",", ";", "\t", std::string(1, '\0'),
         "\xD0", "\x80", "\xC0\xAF", "\xE2\x82"};
-    std::string text;
+    // Often the start of a formula, with the mark before it or without.
+    static const std::vector<std::string> starts = {"", "'", "'=", "''-", "=", "@", "'a"};
+    std::string text = random() % 4 == 0 ? starts[random() % starts.size()] : "";
     const std::size_t length = random() % 22;
     for (std::size_t i = 0; i < length; ++i)
         text += random() % 30 != 0 ? pieces[random() % 5] : pieces[random() % pieces.size()];
