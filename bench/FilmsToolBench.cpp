@@ -13,6 +13,15 @@
 //   M  the peak resident memory of every run. Target: flat in the number of
 //      films, below 50 MB at 10^7.
 //
+// Beside each tool's time, the part of it the tool spent in its own code
+// (user time), which the system's work for the files does not blur.
+//
+// Every run, the tool's and the floor's alike, starts from the same state:
+// its input just read, so in the page cache whichever of the two reads it
+// first; nothing where it writes (replacing a large file costs time of its
+// own); and nothing that an earlier run left still to be written to the
+// disk (which the next run would otherwise pay for).
+//
 // --films=N,M,... gives the sizes (10^6 and 10^7 by default), --runs=R the
 // runs of each (3). The files go to the system's temporary folder (about
 // 2.5 GB at 10^7) and are removed at the end. Runs only by hand: CI builds
@@ -46,6 +55,7 @@ namespace fs = std::filesystem;
 struct TMeasured {
     double seconds = -1;
     double peakMiB = -1;
+    double userSeconds = -1; // the process's own work, without the system's
 };
 
 // Runs a program as a process of its own, its standard output into `out`
@@ -74,10 +84,25 @@ TMeasured Run(const std::vector<std::string>& arguments, const fs::path& out = {
             measured.seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             measured.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // given in KiB
+            measured.userSeconds = static_cast<double>(usage.ru_utime.tv_sec) +
+                                   static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
         }
     }
     posix_spawn_file_actions_destroy(&files);
     return measured;
+}
+
+// Before a run: its input read, no file at its output, and the page cache
+// written out.
+void Clear(const fs::path& in, const fs::path& out) {
+    std::ifstream input(in, std::ios::binary);
+    // Small, as this process's memory is carried over into the next run's
+    // peak.
+    std::vector<char> block(64 * 1024);
+    while (input.read(block.data(), static_cast<std::streamsize>(block.size())))
+        ;
+    fs::remove(out);
+    ::sync();
 }
 
 struct TRow {
@@ -91,6 +116,13 @@ double Mean(const std::vector<TMeasured>& runs) {
     double sum = 0;
     for (const TMeasured& run : runs)
         sum += run.seconds;
+    return sum / static_cast<double>(runs.size());
+}
+
+double MeanUser(const std::vector<TMeasured>& runs) {
+    double sum = 0;
+    for (const TMeasured& run : runs)
+        sum += run.userSeconds;
     return sum / static_cast<double>(runs.size());
 }
 
@@ -151,19 +183,27 @@ int main(int argc, char** argv) {
         TRow importRow{"I", films, {}, {}};
         for (int run = 0; run < runs; ++run) {
             std::fprintf(stderr, "  run %d of %d\n", run + 1, runs);
-            fs::remove(csv);
+            Clear(file.Path(), csv);
             exportRow.tool.push_back(
                 Run({tool, "export", file.Path().string(), "-o", csv.string()}));
             const std::string csvBytes = std::to_string(fs::file_size(csv));
+            Clear(file.Path(), floorOut);
             exportRow.floor.push_back(
                 Run({floor, file.Path().string(), floorOut.string(), csvBytes, "--sync"}));
+            Clear(file.Path(), csvOut);
             streamRow.tool.push_back(Run({tool, "export", file.Path().string()}, csvOut));
+            Clear(file.Path(), floorOut);
             streamRow.floor.push_back(
                 Run({floor, file.Path().string(), floorOut.string(), csvBytes}));
-            fs::remove(back);
+            Clear(csv, back);
             importRow.tool.push_back(Run({tool, "import", csv.string(), "-o", back.string()}));
+            Clear(csv, floorOut);
             importRow.floor.push_back(Run({floor, csv.string(), floorOut.string(),
                                            std::to_string(fs::file_size(file.Path())), "--sync"}));
+            for (const TRow* row : {&exportRow, &streamRow, &importRow})
+                std::fprintf(stderr, "    %-2s tool %.3fs (user %.3fs), floor %.3fs\n",
+                             row->name.c_str(), row->tool.back().seconds,
+                             row->tool.back().userSeconds, row->floor.back().seconds);
         }
         if (!SameBytes(file.Path(), back) || !SameBytes(csv, csvOut))
             std::fprintf(stderr, "the round trip did not give the same bytes\n");
@@ -173,9 +213,9 @@ int main(int argc, char** argv) {
         rows.push_back(streamRow);
         rows.push_back(importRow);
     }
-    std::printf("%-3s %10s %10s %10s %10s %10s %12s %12s %10s %10s\n", "row", "films", "tool mean",
-                "floor mean", "ratio", "ratio best", "tool ns/film", "floor ns/film", "tool MiB",
-                "floor MiB");
+    std::printf("%-3s %10s %10s %10s %10s %10s %12s %12s %12s %10s %10s\n", "row", "films",
+                "tool mean", "floor mean", "ratio", "ratio best", "tool ns/film", "user ns/film",
+                "floor ns/film", "tool MiB", "floor MiB");
     for (const TRow& row : rows) {
         for (const auto* runsOf : {&row.tool, &row.floor})
             for (const TMeasured& measured : *runsOf)
@@ -184,11 +224,11 @@ int main(int argc, char** argv) {
                     return 1;
                 }
         const double n = static_cast<double>(row.films);
-        std::printf("%-3s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %10.1f %10.1f\n",
+        std::printf("%-3s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %12.1f %10.1f %10.1f\n",
                     row.name.c_str(), row.films, Mean(row.tool), Mean(row.floor),
                     Mean(row.tool) / Mean(row.floor), Best(row.tool) / Best(row.floor),
-                    Mean(row.tool) / n * 1e9, Mean(row.floor) / n * 1e9, Peak(row.tool),
-                    Peak(row.floor));
+                    Mean(row.tool) / n * 1e9, MeanUser(row.tool) / n * 1e9,
+                    Mean(row.floor) / n * 1e9, Peak(row.tool), Peak(row.floor));
     }
     return 0;
 }

@@ -73,20 +73,6 @@ struct TUtf8Characters {
     }
 };
 
-// Byte by byte, for a number: a byte that is no ASCII digit or "-" makes it
-// no number, whatever character it is part of.
-struct TAsciiCharacters {
-    std::string_view text;
-    std::size_t at = 0;
-
-    bool Next(char32_t& c) {
-        if (at == text.size())
-            return false;
-        c = static_cast<std::uint8_t>(text[at++]);
-        return true;
-    }
-};
-
 template <typename Characters, std::size_t Room>
 TFieldEncoding EncodeText(Characters characters, const TCodePageEncoder& encoder, bool replace,
                           TFilmRecord::TShortString<Room>& field) {
@@ -129,41 +115,52 @@ TFieldEncoding EncodeText(Characters characters, const TCodePageEncoder& encoder
 }
 
 // The common case first: a text of ASCII and two-byte characters, every
-// one in the code page, that fits its field. Anything else goes the general
-// way, from the start, which finds what is wrong with it.
+// one in the code page, that fits its field, at one lookup a character.
+// Anything else goes the general way, from the start, which finds what is
+// wrong with it. Such a text has at most twice the room's bytes.
 template <std::size_t Room>
 TFieldEncoding EncodeUtf8Text(std::string_view text, const TCodePageEncoder& encoder, bool replace,
                               TFilmRecord::TShortString<Room>& field) {
-    const TCodePageEncoder::TTable table = encoder.Table();
-    std::uint8_t bytes[Room];
-    std::size_t length = 0;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::uint8_t* const end = p + text.size();
-    while (p != end && length < Room) {
-        const std::uint8_t lead = *p;
-        char16_t c = lead;
-        std::size_t units = 1;
-        if (lead >= 0x80) {
-            if (lead < 0xC2 || lead > 0xDF || p + 1 == end || (p[1] & 0xC0) != 0x80)
+    if (text.size() <= 2 * Room) {
+        const std::int16_t* const ascii = encoder.AsciiTable();
+        const std::int16_t* const pairs = encoder.TwoByteTable();
+        std::uint8_t bytes[2 * Room] = {};
+        std::size_t length = 0;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+        const std::uint8_t* const end = p + text.size();
+        // Up to the last byte, so that a lead byte has one after it; a
+        // character the code page lacks is left for the general way to find,
+        // even as the text's last.
+        std::int16_t found = 0;
+        while (p + 1 < end) {
+            if (*p < 0x80) {
+                found = ascii[*p];
+                ++p;
+            } else {
+                found = pairs[TCodePageEncoder::TwoByteKey(p[0], p[1])];
+                p += 2;
+            }
+            if (found < 0)
                 break;
-            c = static_cast<char16_t>((lead & 0x1Fu) << 6 | (p[1] & 0x3Fu));
-            units = 2;
+            bytes[length++] = static_cast<std::uint8_t>(found);
         }
-        // Past a character only once it is written: one the code page lacks
-        // is left for the general way to find, even as the text's last.
-        if (!table.Encode(c, bytes[length]))
-            break;
-        ++length;
-        p += units;
+        if (p + 1 == end && *p < 0x80 && found >= 0) {
+            found = ascii[*p++];
+            if (found >= 0)
+                bytes[length++] = static_cast<std::uint8_t>(found);
+        }
+        if (p == end && found >= 0 && length <= Room) {
+            // The bytes after the text are zero, as in a film file made afresh.
+            TFilmRecord::TShortString<Room> written;
+            written.Length = static_cast<std::uint8_t>(length);
+            std::memcpy(written.Chars, bytes, Room);
+            field = written;
+            TFieldEncoding result;
+            result.characters = length;
+            return result;
+        }
     }
-    if (p != end)
-        return EncodeText(TUtf8Characters{text}, encoder, replace, field);
-    field = {};
-    field.Length = static_cast<std::uint8_t>(length);
-    std::memcpy(field.Chars, bytes, length);
-    TFieldEncoding result;
-    result.characters = length;
-    return result;
+    return EncodeText(TUtf8Characters{text}, encoder, replace, field);
 }
 
 template <typename Characters>
@@ -194,6 +191,41 @@ TFieldEncoding EncodeNumber(Characters characters, TFilmRecord::TInt32LE& field)
             outOfRange = magnitude > most;
         }
     } while (characters.Next(c));
+    if (outOfRange) {
+        result.fault = TFieldFault::OutOfRange;
+        return result;
+    }
+    const auto value = static_cast<std::uint32_t>(negative ? 0u - magnitude : magnitude);
+    field.Set(static_cast<std::int32_t>(value)); // modular since C++20
+    return result;
+}
+
+// The same for a number as a CSV holds it, straight from its bytes.
+TFieldEncoding EncodeAsciiNumber(std::string_view text, TFilmRecord::TInt32LE& field) {
+    TFieldEncoding result;
+    if (text.empty()) {
+        result.fault = TFieldFault::Empty;
+        return result;
+    }
+    const bool negative = text[0] == '-';
+    if (negative && text.size() == 1) {
+        result.fault = TFieldFault::NotANumber;
+        return result;
+    }
+    const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    std::uint64_t magnitude = 0;
+    bool outOfRange = false;
+    for (std::size_t at = negative ? 1 : 0; at < text.size(); ++at) {
+        const unsigned digit = static_cast<std::uint8_t>(text[at]) - unsigned{'0'};
+        if (digit > 9) {
+            result.fault = TFieldFault::NotANumber;
+            return result;
+        }
+        if (!outOfRange) {
+            magnitude = magnitude * 10 + digit;
+            outOfRange = magnitude > most;
+        }
+    }
     if (outOfRange) {
         result.fault = TFieldFault::OutOfRange;
         return result;
@@ -239,9 +271,9 @@ TFieldEncoding EncodeFilmText(std::string_view utf8, int column, const TCodePage
     case 2:
         return EncodeUtf8Text(utf8, encoder, replace, record.Country);
     case 3:
-        return EncodeNumber(TAsciiCharacters{utf8}, record.Year);
+        return EncodeAsciiNumber(utf8, record.Year);
     case 4:
-        return EncodeNumber(TAsciiCharacters{utf8}, record.Duration);
+        return EncodeAsciiNumber(utf8, record.Duration);
     default:
         return {};
     }

@@ -7,6 +7,7 @@
 #include "filmfile/TFilmRecord.h"
 #include "filmfile/Utf8.h"
 #include "films/FilmsCommands.h"
+#include "films/FormulaMark.h"
 #include "films/TCsvWriter.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
@@ -50,11 +51,12 @@ public:
     }
 
     // The field's text, as far as its length byte and its room allow, as
-    // the CSV's next field.
+    // the CSV's next field, marked when a spreadsheet would run it.
     template <std::size_t Room>
     void Field(const TFilmRecord::TShortString<Room>& field, TCsvWriter& csv) const {
-        char text[Room * 3 + 4];
-        char* at = text;
+        char text[1 + Room * 3 + 4];
+        char* const start = text + 1; // room for the mark in front
+        char* at = start;
         bool quoted = false;
         for (std::size_t i = 0; i < field.UsableLength(); ++i) {
             const std::uint8_t byte = field.Chars[i];
@@ -62,7 +64,11 @@ public:
             at += size_[byte];
             quoted |= quoted_[byte];
         }
-        const std::string_view utf8(text, static_cast<std::size_t>(at - text));
+        std::string_view utf8(start, static_cast<std::size_t>(at - start));
+        if (NeedsFormulaMark(utf8)) {
+            text[0] = '\'';
+            utf8 = std::string_view(text, utf8.size() + 1);
+        }
         if (quoted)
             csv.Field(utf8);
         else

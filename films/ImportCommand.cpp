@@ -13,11 +13,15 @@
 #include "filmfile/TIoResult.h"
 #include "filmfile/Utf8.h"
 #include "films/FilmsCommands.h"
+#include "films/FormulaMark.h"
 #include "films/TCsvReader.h"
+#include "films/TPlainFilmRows.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -78,10 +82,12 @@ private:
     }
     bool ReadHeadings(TCsvReader& reader, TCsvRow& row);
     void Film(const TCsvRow& row);
+    void PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain);
     void Fault(const TCsvReader& reader);
     void Error(const std::string& text);
     void FieldError(const TCsvField& field, int column, const std::string& what);
-    std::string FieldFault(const TCsvField& field, int column, const TFieldEncoding& result) const;
+    std::string FieldFault(const TCsvField& field, std::string_view text, int column,
+                           const TFieldEncoding& result) const;
     int Flush();
 
     const TTool& tool_;
@@ -93,6 +99,7 @@ private:
     TFileReplacement replacement_;
     TFilmAppender appender_;
     std::vector<std::uint8_t> block_;
+    std::size_t blockFilms_ = 0;
     int writeFailure_ = 0;
 
     std::uint64_t errors_ = 0;
@@ -111,10 +118,13 @@ void TImport::FieldError(const TCsvField& field, int column, const std::string& 
                                                     tool_.Messages.Say(ColumnName(column)), what}));
 }
 
-std::string TImport::FieldFault(const TCsvField& field, int column,
+std::string TImport::FieldFault(const TCsvField& field, std::string_view text, int column,
                                 const TFieldEncoding& result) const {
     const TMessages& say = tool_.Messages;
-    const std::string shown = ShownText(field.text);
+    const std::string shown = ShownText(text);
+    // A field the reader cut counted all its characters; the mark taken off
+    // its front is none of the film's.
+    const std::size_t mark = field.text.size() - text.size();
     switch (result.fault) {
     case TFieldFault::Empty:
         return say.Say(TText::NumberEmpty);
@@ -128,7 +138,8 @@ std::string TImport::FieldFault(const TCsvField& field, int column,
                         std::to_string(encoder_.Number())});
     case TFieldFault::TooLong:
         return say.Say(TText::TooLong,
-                       {shown, std::to_string(field.cut ? field.characters : result.characters),
+                       {shown,
+                        std::to_string(field.cut ? field.characters - mark : result.characters),
                         std::to_string(kRoom[column])});
     case TFieldFault::None:
         break;
@@ -208,12 +219,13 @@ void TImport::Film(const TCsvRow& row) {
     std::uint64_t changed = 0;
     for (int column = 0; column < 5; ++column) {
         const TCsvField& field = row.fields[static_cast<std::size_t>(column)];
-        const TFieldEncoding result = EncodeFilmText(std::string_view(field.text), column, encoder_,
-                                                     options_.replace, record);
+        const std::string_view text = column < 3 ? WithoutFormulaMark(field.text) : field.text;
+        const TFieldEncoding result =
+            EncodeFilmText(text, column, encoder_, options_.replace, record);
         if (!result.Written()) {
             good = false;
             textErrors_ = textErrors_ || column < 3;
-            FieldError(field, column, FieldFault(field, column, result));
+            FieldError(field, column, FieldFault(field, text, column, result));
         } else if (result.changed) {
             ++changed;
         }
@@ -221,15 +233,35 @@ void TImport::Film(const TCsvRow& row) {
     if (!good || errors_ != 0)
         return;
     changed_ += changed;
-    block_.insert(block_.end(), record.Bytes(), record.Bytes() + FilmRecordSize);
-    if (block_.size() >= kBlockRecords * FilmRecordSize)
+    std::memcpy(block_.data() + blockFilms_ * FilmRecordSize, record.Bytes(), FilmRecordSize);
+    if (++blockFilms_ == kBlockRecords)
         Flush();
 }
 
+// Row after row the common way, straight from the reader's block, until a
+// row that the reader has to read.
+void TImport::PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain) {
+    while (writeFailure_ == 0) {
+        const std::string_view ahead = reader.RowsAhead();
+        if (ahead.empty())
+            return;
+        const TPlainFilmRows::TRead read = plain.Read(
+            ahead, block_.data() + blockFilms_ * FilmRecordSize, kBlockRecords - blockFilms_);
+        reader.Passed(read.bytes, read.rows, read.endedByCr);
+        // After a fault the rows are only read for the faults they hold.
+        if (errors_ == 0)
+            blockFilms_ += read.rows;
+        if (blockFilms_ == kBlockRecords)
+            Flush();
+        if (read.leftToReader)
+            return;
+    }
+}
+
 int TImport::Flush() {
-    if (!block_.empty() && writeFailure_ == 0)
-        writeFailure_ = Write(block_.data(), block_.size());
-    block_.clear();
+    if (blockFilms_ != 0 && writeFailure_ == 0)
+        writeFailure_ = Write(block_.data(), blockFilms_ * FilmRecordSize);
+    blockFilms_ = 0;
     return writeFailure_;
 }
 
@@ -289,11 +321,17 @@ int TImport::Run() {
     TCsvReader reader([input](void* data, std::size_t size, std::size_t& done) {
         return os::ReadNext(input, data, size, done);
     });
-    block_.reserve(kBlockRecords * FilmRecordSize);
+    block_.resize(kBlockRecords * FilmRecordSize);
     TCsvRow row;
-    if (ReadHeadings(reader, row))
-        while (reader.Next(row) && writeFailure_ == 0)
+    if (ReadHeadings(reader, row)) {
+        const TPlainFilmRows plain(encoder_, reader.Separator());
+        for (;;) {
+            PlainFilms(reader, plain);
+            if (writeFailure_ != 0 || !reader.Next(row))
+                break;
             Film(row);
+        }
+    }
     Fault(reader);
     if (!standardInput)
         os::CloseFile(input);

@@ -9,29 +9,60 @@ namespace {
 // separator; the blocks after it can be of any size.
 constexpr std::size_t kFirstBlock = 64 * 1024;
 
+// After the block, where a scan through a field stops as at a line end.
+constexpr std::uint8_t kEndOfBlock = '\n';
+
 bool IsContinuation(std::uint8_t byte) {
     return (byte & 0xC0) == 0x80;
 }
 
 // A text cut at the field's room may end inside a character: that
 // character goes.
-void DropCutCharacter(std::string& text) {
+std::string_view WithoutCutCharacter(std::string_view text) {
     std::size_t lead = text.size();
     while (lead > 0 && IsContinuation(static_cast<std::uint8_t>(text[lead - 1])))
         --lead;
     if (lead == 0)
-        return;
+        return text;
     const auto byte = static_cast<std::uint8_t>(text[lead - 1]);
     const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
     if (text.size() - (lead - 1) < length)
-        text.resize(lead - 1);
+        return text.substr(0, lead - 1);
+    return text;
+}
+
+// Past ASCII and whole two-byte sequences, nearly every character of a
+// film, up to the first byte that `ends` the field or needs a closer look,
+// counting the characters. The byte after the block ends every field, so a
+// lead byte has a byte after it to look at.
+const std::uint8_t* ScanText(const std::uint8_t* p, const bool* ends, std::size_t& characters) {
+    std::size_t count = 0;
+    for (;;) {
+        const std::uint8_t byte = *p;
+        if (byte < 0x80) {
+            if (ends[byte])
+                break;
+            ++p;
+        } else if (static_cast<unsigned>(byte - 0xC2) <= 0xDF - 0xC2 && IsContinuation(p[1])) {
+            p += 2;
+        } else {
+            break;
+        }
+        ++count;
+    }
+    characters += count;
+    return p;
 }
 
 } // namespace
 
 TCsvReader::TCsvReader(TSource source, std::size_t blockSize)
-    : source_(std::move(source)), buffer_(std::max(blockSize, kFirstBlock)),
-      blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+    : source_(std::move(source)), buffer_(std::max(blockSize, kFirstBlock) + 1),
+      blockSize_(std::max<std::size_t>(blockSize, 1)) {
+    for (const std::uint8_t byte : {'"', '\r', '\n'})
+        endsQuoted_[byte] = true;
+    buffer_[0] = kEndOfBlock;
+}
 
 bool TCsvReader::Fail(TCsvFault fault, std::size_t line, std::size_t column) {
     fault_ = fault;
@@ -43,7 +74,10 @@ bool TCsvReader::Fail(TCsvFault fault, std::size_t line, std::size_t column) {
 bool TCsvReader::Refill() {
     if (end_ || fault_ != TCsvFault::None)
         return false;
-    const std::size_t wanted = started_ && size_ != 0 ? blockSize_ : buffer_.size();
+    // The block is about to be read over: what the row has in it goes first.
+    if (row_ != nullptr)
+        KeepRow(state_ == TState::QuoteInQuoted ? runEnd_ : size_);
+    const std::size_t wanted = started_ && size_ != 0 ? blockSize_ : buffer_.size() - 1;
     std::size_t done = 0;
     if (const int code = source_(buffer_.data(), wanted, done)) {
         ioCode_ = code;
@@ -51,6 +85,9 @@ bool TCsvReader::Refill() {
     }
     size_ = done;
     at_ = 0;
+    buffer_[size_] = kEndOfBlock;
+    runStart_ = 0;
+    runEnd_ = 0;
     if (done < wanted)
         end_ = true;
     return size_ > 0;
@@ -111,17 +148,13 @@ void TCsvReader::EndOfLine(std::uint8_t byte) {
 
 void TCsvReader::BeginField(TCsvRow& row) {
     ++row.count;
-    if (row.count <= KeptFields) {
-        if (row.fields.size() < row.count)
-            row.fields.resize(row.count);
-        field_ = &row.fields[row.count - 1];
-    } else {
-        field_ = &overflow_;
-    }
-    field_->text.clear();
+    field_ = row.count <= KeptFields ? &row.fields[row.count - 1] : &overflow_;
     field_->characters = 0;
     field_->cut = false;
     field_->line = line_;
+    state_ = TState::FieldStart;
+    runStart_ = at_;
+    inKept_ = false;
     pending_ = 0;
     low_ = 0x80;
     high_ = 0xBF;
@@ -130,25 +163,52 @@ void TCsvReader::BeginField(TCsvRow& row) {
 bool TCsvReader::EndField(const TCsvRow& row) {
     if (pending_ != 0)
         return Fail(TCsvFault::NotUtf8, field_->line, row.count);
-    if (field_->cut)
-        DropCutCharacter(field_->text);
     return true;
 }
 
 void TCsvReader::Keep(const std::uint8_t* first, std::size_t count) {
-    std::string& text = field_->text;
-    if (text.size() < FieldRoom) {
-        const std::size_t kept = std::min(count, FieldRoom - text.size());
-        text.append(reinterpret_cast<const char*>(first), kept);
-        if (kept < count)
-            field_->cut = true;
-    } else if (count != 0) {
-        field_->cut = true;
+    std::string& kept = field_->kept;
+    if (!inKept_) {
+        kept.clear();
+        inKept_ = true;
     }
+    const std::size_t room = FieldRoom - kept.size();
+    if (count > room) {
+        field_->cut = true;
+        count = room;
+    }
+    kept.append(reinterpret_cast<const char*>(first), count);
+}
+
+void TCsvReader::EndText(std::size_t end) {
+    std::string_view text;
+    if (inKept_) {
+        Keep(buffer_.data() + runStart_, end - runStart_);
+        text = field_->kept;
+    } else {
+        text = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + runStart_,
+                                end - runStart_);
+        if (text.size() > FieldRoom) {
+            field_->cut = true;
+            text = text.substr(0, FieldRoom);
+        }
+    }
+    field_->text = field_->cut ? WithoutCutCharacter(text) : text;
+}
+
+void TCsvReader::KeepRow(std::size_t runEnd) {
+    const std::size_t ended = std::min(row_->count - 1, KeptFields);
+    for (std::size_t i = 0; i < ended; ++i) {
+        TCsvField& field = row_->fields[i];
+        if (field.text.data() != field.kept.data()) {
+            field.kept.assign(field.text);
+            field.text = field.kept;
+        }
+    }
+    Keep(buffer_.data() + runStart_, runEnd - runStart_);
 }
 
 bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t count) {
-    Keep(first, count);
     // Well-formed UTF-8 only: no overlong form, no surrogate, nothing past
     // U+10FFFF. Each lead byte is one character.
     std::size_t characters = field_->characters;
@@ -167,12 +227,6 @@ bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t
         ++characters;
         if (byte < 0x80)
             continue;
-        // Two bytes whole in this run, the most common by far, at once.
-        if (byte >= 0xC2 && byte <= 0xDF && p != end) {
-            if ((*p++ & 0xC0) != 0x80)
-                return Fail(TCsvFault::NotUtf8, field_->line, row.count);
-            continue;
-        }
         if (byte >= 0xC2 && byte <= 0xDF) {
             pending_ = 1;
         } else if (byte >= 0xE0 && byte <= 0xEF) {
@@ -195,7 +249,8 @@ bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t
     return true;
 }
 
-bool TCsvReader::Next(TCsvRow& row) {
+bool TCsvReader::ToNextRow() {
+    row_ = nullptr;
     if (fault_ != TCsvFault::None)
         return false;
     if (!started_ && !Start())
@@ -206,103 +261,115 @@ bool TCsvReader::Next(TCsvRow& row) {
             return false;
         const std::uint8_t byte = buffer_[at_];
         if (byte != '\r' && byte != '\n')
-            break;
+            return true;
         ++at_;
         EndOfLine(byte);
     }
+}
+
+std::string_view TCsvReader::RowsAhead() {
+    if (!ToNextRow())
+        return {};
+    return std::string_view(reinterpret_cast<const char*>(buffer_.data()) + at_, size_ - at_);
+}
+
+void TCsvReader::Passed(std::size_t bytes, std::size_t lines, bool endedByCr) {
+    if (bytes == 0)
+        return;
+    at_ += bytes;
+    line_ += lines;
+    afterCr_ = endedByCr;
+}
+
+bool TCsvReader::Next(TCsvRow& row) {
+    if (!ToNextRow())
+        return false;
+    if (row.fields.size() < KeptFields)
+        row.fields.resize(KeptFields);
     row.line = line_;
     row.count = 0;
+    row_ = &row;
     BeginField(row);
-    enum class TState { FieldStart, Plain, Quoted, QuoteInQuoted } state = TState::FieldStart;
+    const auto separator = static_cast<std::uint8_t>(separator_);
     for (;;) {
         if (!Fill()) {
             if (fault_ != TCsvFault::None)
                 return false;
-            if (state == TState::Quoted)
+            if (state_ == TState::Quoted)
                 return Fail(TCsvFault::UnclosedQuote, field_->line, row.count);
+            EndText(state_ == TState::QuoteInQuoted ? runEnd_ : size_);
             return EndField(row);
         }
-        const std::uint8_t* p = buffer_.data();
-        switch (state) {
+        const std::uint8_t* const p = buffer_.data();
+        switch (state_) {
         case TState::FieldStart:
             if (p[at_] == '"') {
                 ++at_;
                 afterCr_ = false;
-                state = TState::Quoted;
+                state_ = TState::Quoted;
             } else {
-                state = TState::Plain;
+                state_ = TState::Plain;
             }
+            runStart_ = at_;
             break;
         case TState::Plain: {
-            // The field's end and its characters found in one pass: ASCII
-            // and whole two-byte sequences here, everything else by Take.
-            std::size_t end = at_;
-            std::size_t characters = 0;
-            if (pending_ == 0) {
-                while (end < size_) {
-                    const std::uint8_t byte = p[end];
-                    if (byte < 0x80) {
-                        if (endsPlain_[byte])
-                            break;
-                        ++end;
-                    } else if (byte >= 0xC2 && byte <= 0xDF && end + 1 < size_ &&
-                               (p[end + 1] & 0xC0) == 0x80) {
-                        end += 2;
-                    } else {
-                        break;
-                    }
-                    ++characters;
-                }
-                Keep(p + at_, end - at_);
-                field_->characters += characters;
-            }
-            std::size_t rest = end;
-            while (rest < size_ && !endsPlain_[p[rest]])
+            // ScanText takes nearly all; the rest, and a sequence begun in
+            // the block before, go byte by byte.
+            const std::uint8_t* q = p + at_;
+            if (pending_ == 0)
+                q = ScanText(q, endsPlain_, field_->characters);
+            const std::uint8_t* rest = q;
+            while (!endsPlain_[*rest])
                 ++rest;
-            if (rest > end && !Take(row, p + end, rest - end))
+            if (rest != q && !Take(row, q, static_cast<std::size_t>(rest - q)))
                 return false;
-            end = rest;
-            if (end > at_) {
+            const auto end = static_cast<std::size_t>(rest - p);
+            if (end != at_) {
                 afterCr_ = false;
                 at_ = end;
             }
             if (end == size_)
                 break; // the field goes on in the next block
-            const std::uint8_t byte = p[at_];
+            const std::uint8_t byte = p[end];
             if (byte == '"')
                 return Fail(TCsvFault::QuoteInPlainField, line_, row.count);
             ++at_;
-            if (byte == static_cast<std::uint8_t>(separator_)) {
+            EndText(end);
+            if (byte == separator) {
                 afterCr_ = false;
                 if (!EndField(row))
                     return false;
                 BeginField(row);
-                state = TState::FieldStart;
                 break;
             }
             EndOfLine(byte);
             return EndField(row);
         }
         case TState::Quoted: {
-            std::size_t end = at_;
-            while (end < size_ && p[end] != '"' && p[end] != '\r' && p[end] != '\n')
-                ++end;
-            if (end > at_) {
-                if (!Take(row, p + at_, end - at_))
-                    return false;
+            const std::uint8_t* q = p + at_;
+            if (pending_ == 0)
+                q = ScanText(q, endsQuoted_, field_->characters);
+            const std::uint8_t* rest = q;
+            while (!endsQuoted_[*rest])
+                ++rest;
+            if (rest != q && !Take(row, q, static_cast<std::size_t>(rest - q)))
+                return false;
+            const auto end = static_cast<std::size_t>(rest - p);
+            if (end != at_) {
                 afterCr_ = false;
                 at_ = end;
             }
             if (end == size_)
                 break;
-            const std::uint8_t byte = p[at_];
+            const std::uint8_t byte = p[end];
             ++at_;
             if (byte == '"') {
                 afterCr_ = false;
-                state = TState::QuoteInQuoted;
+                runEnd_ = end;
+                state_ = TState::QuoteInQuoted;
             } else {
                 // A line break inside the field is part of its text.
-                if (!Take(row, &byte, 1))
+                if (!Take(row, p + end, 1))
                     return false;
                 EndOfLine(byte);
             }
@@ -311,24 +378,31 @@ bool TCsvReader::Next(TCsvRow& row) {
         case TState::QuoteInQuoted: {
             const std::uint8_t byte = p[at_];
             if (byte == '"') {
-                if (!Take(row, &byte, 1))
+                // Two quotes are one of the text: the text up to the first
+                // is kept with one quote, and the field goes on after the
+                // second.
+                if (!Take(row, p + at_, 1))
                     return false;
+                Keep(p + runStart_, runEnd_ - runStart_);
+                Keep(p + at_, 1);
                 ++at_;
+                runStart_ = at_;
                 afterCr_ = false;
-                state = TState::Quoted;
+                state_ = TState::Quoted;
                 break;
             }
-            if (byte == static_cast<std::uint8_t>(separator_)) {
+            if (byte == separator) {
                 ++at_;
                 afterCr_ = false;
+                EndText(runEnd_);
                 if (!EndField(row))
                     return false;
                 BeginField(row);
-                state = TState::FieldStart;
                 break;
             }
             if (byte == '\r' || byte == '\n') {
                 ++at_;
+                EndText(runEnd_);
                 EndOfLine(byte);
                 return EndField(row);
             }

@@ -69,6 +69,31 @@ INSTANTIATE_TEST_SUITE_P(
                     TCharacterCase{1251, u'\xFFFF', false, 0},
                     TCharacterCase{1251, u'A', true, 0x41}));
 
+// The tables for UTF-8 text give what Encode gives for every character of
+// one or two bytes, and nothing for any two bytes that are no such
+// character: no overlong form, no lone lead or continuation byte.
+TEST_P(EncoderOfCodePage, LooksUpUtf8AsEncodeDoes) {
+    const TCodePageEncoder encoder{TAnsiCodePage(GetParam())};
+    for (unsigned c = 0; c < 0x80; ++c) {
+        std::uint8_t byte = 0;
+        ASSERT_EQ(encoder.AsciiTable()[c],
+                  encoder.Encode(static_cast<char16_t>(c), byte) ? byte : -1)
+            << c;
+    }
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        for (unsigned next = 0; next < 256; ++next) {
+            const std::int16_t found = encoder.TwoByteTable()[TCodePageEncoder::TwoByteKey(
+                static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(next))];
+            std::int16_t expected = -1;
+            std::uint8_t byte = 0;
+            if (lead >= 0xC2 && lead <= 0xDF && next >= 0x80 && next <= 0xBF &&
+                encoder.Encode(static_cast<char16_t>((lead & 0x1F) << 6 | (next & 0x3F)), byte))
+                expected = byte;
+            ASSERT_EQ(found, expected) << lead << " " << next;
+        }
+    }
+}
+
 // ---- Texts into fields ----
 
 struct TFieldCase {
@@ -229,11 +254,16 @@ TEST(FieldOfText, DecodedRecordsEncodeBackToTheirBytes) {
             const TFilmTexts texts = DecodeFilmRecord(film, page);
             TFilmRecord back;
             std::memset(back.Bytes(), 0xEE, FilmRecordSize);
-            for (int col = 0; col < 5; ++col)
+            TFilmRecord backFromUtf8 = back;
+            for (int col = 0; col < 5; ++col) {
+                const std::u16string& text = texts[static_cast<std::size_t>(col)];
+                ASSERT_TRUE(EncodeFilmText(text, col, encoder, false, back).Written());
                 ASSERT_TRUE(
-                    EncodeFilmText(texts[static_cast<std::size_t>(col)], col, encoder, false, back)
-                        .Written());
+                    EncodeFilmText(ToUtf8(text), col, encoder, false, backFromUtf8).Written());
+            }
             ASSERT_EQ(std::memcmp(back.Bytes(), film.Bytes(), FilmRecordSize), 0)
+                << "code page " << codePage << ", film " << n;
+            ASSERT_EQ(std::memcmp(backFromUtf8.Bytes(), film.Bytes(), FilmRecordSize), 0)
                 << "code page " << codePage << ", film " << n;
         }
     }

@@ -45,7 +45,7 @@ TRead ReadAll(const std::string& input, std::size_t blockSize = 1 << 20) {
     while (reader.Next(row)) {
         std::vector<std::string> fields;
         for (std::size_t i = 0; i < std::min(row.Count(), TCsvReader::KeptFields); ++i)
-            fields.push_back(row.fields[i].text);
+            fields.emplace_back(row.fields[i].text);
         read.rows.push_back(fields);
         read.lines.push_back(row.line);
     }
@@ -133,6 +133,31 @@ struct TFaultCase {
     std::size_t column;
 };
 
+void PrintTo(const TFaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<TFaultCase> kFaults = {
+    TFaultCase{"UnclosedQuote", "a,b\n1,\"open\n\n", TCsvFault::UnclosedQuote, 2, 2},
+    TFaultCase{"TextAfterTheClosingQuote", "a\n\"x\"y\n", TCsvFault::TextAfterQuote, 2, 1},
+    TFaultCase{"QuoteInAPlainField", "a\nx\"y\n", TCsvFault::QuoteInPlainField, 2, 1},
+    TFaultCase{"SpaceBeforeAQuote", "a, \"b\"\n", TCsvFault::QuoteInPlainField, 1, 2},
+    TFaultCase{"Cp1251Bytes", "a\nb,\xC6\xEB\n", TCsvFault::NotUtf8, 2, 2},
+    TFaultCase{"Overlong", "\xC0\xAF\n", TCsvFault::NotUtf8, 1, 1},
+    TFaultCase{"OverlongOfThreeBytes", "a,\xE0\x80\xAF\n", TCsvFault::NotUtf8, 1, 2},
+    TFaultCase{"OverlongOfFourBytes", "a,\xF0\x80\x80\xAF\n", TCsvFault::NotUtf8, 1, 2},
+    TFaultCase{"PastTheLastCharacter", "\xF4\x90\x80\x80\n", TCsvFault::NotUtf8, 1, 1},
+    TFaultCase{"Surrogate", "a,b,\xED\xA0\x80\n", TCsvFault::NotUtf8, 1, 3},
+    TFaultCase{"CutShortAtTheEnd", "a,\xE2\x82", TCsvFault::NotUtf8, 1, 2},
+    TFaultCase{"CutShortBeforeASeparator", "a,\xE2\x82,b\n", TCsvFault::NotUtf8, 1, 2},
+    TFaultCase{"Utf16",
+               "\xFF\xFE"
+               "a\0,\0",
+               TCsvFault::Utf16, 1, 0},
+    TFaultCase{"Utf16BigEndian", "\xFE\xFF\0a", TCsvFault::Utf16, 1, 0},
+    TFaultCase{"LinesCountedThroughQuotedBreaks", "h\n\"a\nb\r\nc\"\n\"x\ny\",\xFF\n",
+               TCsvFault::NotUtf8, 6, 2}};
+
 class CsvFault : public testing::TestWithParam<TFaultCase> {};
 
 TEST_P(CsvFault, IsFoundWhereItIs) {
@@ -142,29 +167,40 @@ TEST_P(CsvFault, IsFoundWhereItIs) {
     EXPECT_EQ(read.faultColumn, GetParam().column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, CsvFault,
-    testing::Values(
-        TFaultCase{"UnclosedQuote", "a,b\n1,\"open\n\n", TCsvFault::UnclosedQuote, 2, 2},
-        TFaultCase{"TextAfterTheClosingQuote", "a\n\"x\"y\n", TCsvFault::TextAfterQuote, 2, 1},
-        TFaultCase{"QuoteInAPlainField", "a\nx\"y\n", TCsvFault::QuoteInPlainField, 2, 1},
-        TFaultCase{"SpaceBeforeAQuote", "a, \"b\"\n", TCsvFault::QuoteInPlainField, 1, 2},
-        TFaultCase{"Cp1251Bytes", "a\nb,\xC6\xEB\n", TCsvFault::NotUtf8, 2, 2},
-        TFaultCase{"Overlong", "\xC0\xAF\n", TCsvFault::NotUtf8, 1, 1},
-        TFaultCase{"OverlongOfThreeBytes", "a,\xE0\x80\xAF\n", TCsvFault::NotUtf8, 1, 2},
-        TFaultCase{"OverlongOfFourBytes", "a,\xF0\x80\x80\xAF\n", TCsvFault::NotUtf8, 1, 2},
-        TFaultCase{"PastTheLastCharacter", "\xF4\x90\x80\x80\n", TCsvFault::NotUtf8, 1, 1},
-        TFaultCase{"Surrogate", "a,b,\xED\xA0\x80\n", TCsvFault::NotUtf8, 1, 3},
-        TFaultCase{"CutShortAtTheEnd", "a,\xE2\x82", TCsvFault::NotUtf8, 1, 2},
-        TFaultCase{"CutShortBeforeASeparator", "a,\xE2\x82,b\n", TCsvFault::NotUtf8, 1, 2},
-        TFaultCase{"Utf16",
-                   "\xFF\xFE"
-                   "a\0,\0",
-                   TCsvFault::Utf16, 1, 0},
-        TFaultCase{"Utf16BigEndian", "\xFE\xFF\0a", TCsvFault::Utf16, 1, 0},
-        TFaultCase{"LinesCountedThroughQuotedBreaks", "h\n\"a\nb\r\nc\"\n\"x\ny\",\xFF\n",
-                   TCsvFault::NotUtf8, 6, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, CsvFault, testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Rows enough to fill the first block, which is read whole, so that what
+// comes after them is read in blocks of the size asked for.
+constexpr std::size_t kFillingLines = 40000;
+const std::string kFillingRows = [] {
+    std::string rows = "h\n";
+    for (std::size_t i = 1; i < kFillingLines; ++i)
+        rows += "x,y\n";
+    return rows;
+}();
+
+class CsvFaultPastTheFirstBlock : public testing::TestWithParam<TFaultCase> {};
+
+TEST_P(CsvFaultPastTheFirstBlock, IsFoundWhereItIsWhereverTheBlocksEnd) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        SCOPED_TRACE("blocks of " + std::to_string(block));
+        const TRead read = ReadAll(kFillingRows + GetParam().input, block);
+        EXPECT_EQ(read.fault, GetParam().fault);
+        EXPECT_EQ(read.faultLine, kFillingLines + GetParam().line);
+        EXPECT_EQ(read.faultColumn, GetParam().column);
+    }
+}
+
+// Only the start of a file tells UTF-16.
+INSTANTIATE_TEST_SUITE_P(Inputs, CsvFaultPastTheFirstBlock, testing::ValuesIn([] {
+                             std::vector<TFaultCase> faults;
+                             for (const TFaultCase& c : kFaults)
+                                 if (c.fault != TCsvFault::Utf16)
+                                     faults.push_back(c);
+                             return faults;
+                         }()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvFault, OfTheInputIsItsIoCode) {
     TCsvReader reader([](void*, std::size_t, std::size_t& done) {
@@ -183,22 +219,33 @@ TEST(CsvField, KeepsOnlyItsStartAndCountsTheRest) {
     std::string longText = "a";
     for (int i = 0; i < 200; ++i)
         longText += "Ж";
-    std::size_t at = 0;
-    const std::string input = std::string("x,") + longText + "\n";
-    TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
-        done = std::min(size, input.size() - at);
-        std::memcpy(data, input.data() + at, done);
-        at += done;
-        return 0;
-    });
-    TCsvRow row;
-    ASSERT_TRUE(reader.Next(row));
-    ASSERT_EQ(row.Count(), 2u);
-    const TCsvField& field = row.fields[1];
-    EXPECT_TRUE(field.cut);
-    EXPECT_EQ(field.characters, 201u);
-    // The room ends inside a character, which goes whole.
-    EXPECT_EQ(field.text, longText.substr(0, TCsvReader::FieldRoom - 1));
+    const std::string row = std::string("x,") + longText + "\n";
+    // At the start, and in blocks of any size past the first.
+    for (const std::string& input : {row, kFillingRows + row}) {
+        for (const std::size_t block : {std::size_t{1} << 20, std::size_t{1}, std::size_t{100}}) {
+            SCOPED_TRACE("blocks of " + std::to_string(block));
+            std::size_t at = 0;
+            TCsvReader reader(
+                [&](void* data, std::size_t size, std::size_t& done) {
+                    done = std::min(size, input.size() - at);
+                    std::memcpy(data, input.data() + at, done);
+                    at += done;
+                    return 0;
+                },
+                block);
+            const std::size_t line = input == row ? 1 : kFillingLines + 1;
+            TCsvRow last;
+            while (reader.Next(last) && last.line != line) {
+            }
+            ASSERT_EQ(last.line, line);
+            ASSERT_EQ(last.Count(), 2u);
+            const TCsvField& field = last.fields[1];
+            EXPECT_TRUE(field.cut);
+            EXPECT_EQ(field.characters, 201u);
+            // The room ends inside a character, which goes whole.
+            EXPECT_EQ(field.text, longText.substr(0, TCsvReader::FieldRoom - 1));
+        }
+    }
 }
 
 TEST(CsvRow, CountsFieldsPastThoseItKeeps) {

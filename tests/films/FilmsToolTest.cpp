@@ -44,7 +44,7 @@ TRows RowsOf(const std::string& csv) {
     while (reader.Next(row)) {
         std::vector<std::string> fields;
         for (std::size_t i = 0; i < row.Count(); ++i)
-            fields.push_back(row.fields[i].text);
+            fields.emplace_back(row.fields[i].text);
         rows.push_back(fields);
     }
     EXPECT_EQ(reader.Fault(), TCsvFault::None);
@@ -147,7 +147,9 @@ std::string WildCsv(const TRows& rows, std::mt19937_64& random) {
 }
 
 // Rows of texts the code page holds, and numbers, come back as the same
-// rows through a film file.
+// rows through a film file; but a text that starts with a formula's first
+// character, which no CSV of the tool's own holds, comes back with the
+// apostrophe that keeps a spreadsheet from running it.
 TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
     const std::uint64_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -158,7 +160,20 @@ TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
         const std::size_t length = random() % (room + 1);
         for (std::size_t i = 0; i < length; ++i)
             t += page.Decode(static_cast<std::uint8_t>(random()));
+        // Often a formula's start, with apostrophes before it or none.
+        if (length != 0 && random() % 4 == 0) {
+            std::size_t at = 0;
+            for (const std::size_t apostrophes = random() % 3; at < apostrophes && at + 1 < length;
+                 ++at)
+                t[at] = u'\'';
+            t[at] = u"=+-@\t\r"[random() % 6];
+        }
         return ToUtf8(t);
+    };
+    const auto exported = [](const std::string& t) {
+        return !t.empty() && std::string_view("=+-@\t\r").find(t[0]) != std::string_view::npos
+                   ? "'" + t
+                   : t;
     };
     for (int round = 0; round < 6; ++round) {
         TTempFolder folder;
@@ -177,6 +192,9 @@ TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
         ASSERT_EQ(back.size(), rows.size());
         EXPECT_EQ(back[0], RowsOf(kHeadings)[0]);
         back[0] = rows[0];
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < 3; ++c)
+                rows[r][c] = exported(rows[r][c]);
         ASSERT_EQ(back, rows) << "round " << round;
     }
 }
@@ -383,6 +401,13 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"CountryOneTooLong", kHeadings + "Alpha,Drama,Восемнадцать знаков,1999,95\r\n",
                      "column 3 (country): \"Восемнадцать знаков\" has 19 characters; the field "
                      "holds 17"},
+        THostileCase{"MarkedTitleOneTooLong",
+                     kHeadings + "'=Twenty-one character,Drama,France,1999,95\r\n",
+                     "in.csv:2: column 1 (title): \"=Twenty-one character\" has 21 characters; "
+                     "the field holds 20"},
+        THostileCase{"VeryLongMarkedText",
+                     kHeadings + "Alpha,'-" + std::string(1000, 'x') + ",France,1999,95\r\n",
+                     "has 1001 characters; the field holds 20"},
         THostileCase{"VeryLongText",
                      kHeadings + "Alpha,Drama," + std::string(100000, 'x') + ",1999,95\r\n",
                      "has 100000 characters; the field holds 17"},
@@ -526,6 +551,96 @@ TEST(Import, AppendsNothingAfterPartOfARecord) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), old);
+}
+
+// ---- Formulas ----
+
+struct TFormulaCase {
+    const char* name;
+    int column;        // 0 title, 1 genre, 2 country
+    std::string text;  // as the film holds it
+    std::string field; // as the CSV holds it
+};
+
+void PrintTo(const TFormulaCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormulaText : public testing::TestWithParam<TFormulaCase> {};
+
+TFilmRecord FilmWith(const TFormulaCase& c) {
+    std::string texts[3] = {"Alpha", "Drama", "France"};
+    texts[c.column] = c.text;
+    return Film(texts[0], texts[1], texts[2], -1999, -5);
+}
+
+// A spreadsheet takes a text that starts like a formula for one and runs
+// it: export writes it with an apostrophe in front, and no number is ever
+// marked.
+TEST_P(FormulaText, IsExportedMarked) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(FilmWith(GetParam())));
+    const TToolRun run = RunTool({u"export", folder.Name("films.dat")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const TRows rows = RowsOf(run.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][static_cast<std::size_t>(GetParam().column)], GetParam().field);
+    EXPECT_EQ(rows[1][3], "-1999");
+    EXPECT_EQ(rows[1][4], "-5");
+}
+
+// Import takes exactly that mark off again.
+TEST_P(FormulaText, IsImportedUnmarked) {
+    TTempFolder folder;
+    TStringOutput csvText;
+    TCsvWriter csv(csvText, ',');
+    for (const char* heading : {"Title", "Genre", "Country", "Year", "Minutes"})
+        csv.Field(heading);
+    csv.EndRow();
+    std::string fields[3] = {"Alpha", "Drama", "France"};
+    fields[GetParam().column] = GetParam().field;
+    for (const std::string& field : fields)
+        csv.Field(field);
+    csv.Field("-1999");
+    csv.Field("-5");
+    csv.EndRow();
+    ASSERT_EQ(csv.Flush(), 0);
+    WriteText(folder.Path() / "in.csv", csvText.text);
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), Films({FilmWith(GetParam())}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FormulaText,
+    testing::Values(
+        TFormulaCase{"Equals", 0, "=1+1", "'=1+1"}, TFormulaCase{"Plus", 1, "+7 495", "'+7 495"},
+        TFormulaCase{"Minus", 2, "-", "'-"}, TFormulaCase{"At", 0, "@SUM(A1)", "'@SUM(A1)"},
+        TFormulaCase{"Tab", 1, "\tx", "'\tx"}, TFormulaCase{"CarriageReturn", 2, "\rx", "'\rx"},
+        TFormulaCase{"Command", 0, "=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        TFormulaCase{"FullField", 0, "-Minus twenty chars!", "'-Minus twenty chars!"},
+        TFormulaCase{"ApostropheBeforeAFormula", 0, "'=x", "''=x"},
+        TFormulaCase{"ApostrophesBeforeAFormula", 2, "''@x", "'''@x"},
+        TFormulaCase{"ApostropheAlone", 0, "'", "'"},
+        TFormulaCase{"ApostrophesAlone", 1, "''", "''"},
+        TFormulaCase{"ApostropheBeforeText", 1, "'abc", "'abc"},
+        TFormulaCase{"FormulaCharacterInside", 0, "a=b-c", "a=b-c"},
+        TFormulaCase{"SpaceFirst", 2, " =x", " =x"}, TFormulaCase{"Empty", 0, "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A formula that another program wrote, with no mark, is a text like any
+// other: it is imported as it is, and exported marked.
+TEST(FormulaText, WrittenByAnotherProgramIsImportedAsItIs) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv",
+              kHeadings + "\"=HYPERLINK(\"\"u\"\";\"\"t\"\")\",+Drama,@France,1999,95\r\n");
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
+              Films({Film("=HYPERLINK(\"u\";\"t\")", "+Drama", "@France", 1999, 95)}));
+    EXPECT_EQ(RowsOf(RunTool({u"export", folder.Name("f.dat")}).out)[1],
+              (std::vector<std::string>{"'=HYPERLINK(\"u\";\"t\")", "'+Drama", "'@France", "1999",
+                                        "95"}));
 }
 
 // ---- Check ----

@@ -31,6 +31,15 @@ std::vector<std::uint8_t> RandomFilms(std::mt19937_64& random, std::size_t count
             field.Length = static_cast<std::uint8_t>(random() % (field.Capacity + 1));
             for (std::size_t i = 0; i < field.Length; ++i)
                 field.Chars[i] = static_cast<std::uint8_t>(random());
+            // Often a start a spreadsheet takes for a formula, with
+            // apostrophes before it or none.
+            if (field.Length != 0 && random() % 4 == 0) {
+                std::size_t at = 0;
+                for (const std::size_t apostrophes = random() % 3;
+                     at < apostrophes && at + 1 < field.Length; ++at)
+                    field.Chars[at] = '\'';
+                field.Chars[at] = static_cast<std::uint8_t>("=+-@\t\r"[random() % 6]);
+            }
         };
         fill(film.Title);
         fill(film.Genre);

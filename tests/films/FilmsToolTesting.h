@@ -24,9 +24,9 @@ TToolRun RunTool(const std::vector<std::u16string>& arguments,
                  TLanguage language = TLanguage::English, int thisYear = 2026,
                  const std::filesystem::path& input = {});
 
-// A film file of `count` made-up films whose texts hold any bytes at all and
-// whose bytes after each text are zero: the films an export and an import
-// carry through unchanged.
+// A film file of `count` made-up films whose texts hold any bytes at all,
+// often starting like a spreadsheet's formula, and whose bytes after each
+// text are zero: the films an export and an import carry through unchanged.
 std::vector<std::uint8_t> RandomFilms(std::mt19937_64& random, std::size_t count);
 
 // The files in the folder, by name.

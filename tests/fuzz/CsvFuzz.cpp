@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -89,12 +90,20 @@ std::vector<std::vector<std::string>> DataRows(const std::string& csv) {
     while (reader.Next(row)) {
         std::vector<std::string> fields;
         for (std::size_t i = 0; i < std::min(row.Count(), TCsvReader::KeptFields); ++i)
-            fields.push_back(row.fields[i].text);
+            fields.emplace_back(row.fields[i].text);
         rows.push_back(fields);
     }
     if (!rows.empty())
         rows.erase(rows.begin());
     return rows;
+}
+
+// How a text of a CSV reads back: marked when it starts as a formula does,
+// and a mark before one kept.
+std::string Exported(const std::string& text) {
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+    return formula ? "'" + text : text;
 }
 
 // How a number the user wrote reads back: leading zeros and "-0" go.
@@ -161,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     // What was written is what the rows said: export gives every text back
-    // as it was, and every number as the number it was.
+    // as it was, but for the apostrophe it puts before one that starts like
+    // a spreadsheet's formula, and every number as the number it was.
     std::string exported;
     Check(Run({u"export", films.u16string(), u"--code-page", codePage}, exported) == 0);
     const auto back = DataRows(exported);
@@ -169,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t r = 0; r < rows.size(); ++r) {
         Check(rows[r].size() == 5 && back[r].size() == 5);
         for (std::size_t c = 0; c < 3; ++c)
-            Check(back[r][c] == rows[r][c]);
+            Check(back[r][c] == Exported(rows[r][c]));
         for (std::size_t c = 3; c < 5; ++c)
             Check(back[r][c] == Canonical(rows[r][c]));
     }
