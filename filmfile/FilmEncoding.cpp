@@ -200,55 +200,21 @@ TFieldEncoding EncodeNumber(Characters characters, TFilmRecord::TInt32LE& field)
     return result;
 }
 
-// The same for a number as a CSV holds it, straight from its bytes.
-TFieldEncoding EncodeAsciiNumber(std::string_view text, TFilmRecord::TInt32LE& field) {
-    TFieldEncoding result;
-    if (text.empty()) {
-        result.fault = TFieldFault::Empty;
-        return result;
-    }
-    const bool negative = text[0] == '-';
-    if (negative && text.size() == 1) {
-        result.fault = TFieldFault::NotANumber;
-        return result;
-    }
-    const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    std::uint64_t magnitude = 0;
-    bool outOfRange = false;
-    for (std::size_t at = negative ? 1 : 0; at < text.size(); ++at) {
-        const unsigned digit = static_cast<std::uint8_t>(text[at]) - unsigned{'0'};
-        if (digit > 9) {
-            result.fault = TFieldFault::NotANumber;
-            return result;
-        }
-        if (!outOfRange) {
-            magnitude = magnitude * 10 + digit;
-            outOfRange = magnitude > most;
-        }
-    }
-    if (outOfRange) {
-        result.fault = TFieldFault::OutOfRange;
-        return result;
-    }
-    const auto value = static_cast<std::uint32_t>(negative ? 0u - magnitude : magnitude);
-    field.Set(static_cast<std::int32_t>(value)); // modular since C++20
-    return result;
-}
-
-template <typename Characters>
-TFieldEncoding Encode(Characters characters, int column, const TCodePageEncoder& encoder,
-                      bool replace, TFilmRecord& record) {
+// The field of column 0 to 4 (title, genre, country, year, running time),
+// to `text` or to `number` as its kind is.
+template <typename Text, typename Number>
+TFieldEncoding ToField(int column, TFilmRecord& record, Text&& text, Number&& number) {
     switch (column) {
     case 0:
-        return EncodeText(characters, encoder, replace, record.Title);
+        return text(record.Title);
     case 1:
-        return EncodeText(characters, encoder, replace, record.Genre);
+        return text(record.Genre);
     case 2:
-        return EncodeText(characters, encoder, replace, record.Country);
+        return text(record.Country);
     case 3:
-        return EncodeNumber(characters, record.Year);
+        return number(record.Year);
     case 4:
-        return EncodeNumber(characters, record.Duration);
+        return number(record.Duration);
     default:
         return {};
     }
@@ -258,23 +224,15 @@ TFieldEncoding Encode(Characters characters, int column, const TCodePageEncoder&
 
 TFieldEncoding EncodeFilmText(std::u16string_view text, int column, const TCodePageEncoder& encoder,
                               bool replace, TFilmRecord& record) {
-    return Encode(TUtf16Characters{text}, column, encoder, replace, record);
+    return ToField(
+        column, record,
+        [&](auto& field) { return EncodeText(TUtf16Characters{text}, encoder, replace, field); },
+        [&](auto& field) { return EncodeNumber(TUtf16Characters{text}, field); });
 }
 
 TFieldEncoding EncodeFilmText(std::string_view utf8, int column, const TCodePageEncoder& encoder,
                               bool replace, TFilmRecord& record) {
-    switch (column) {
-    case 0:
-        return EncodeUtf8Text(utf8, encoder, replace, record.Title);
-    case 1:
-        return EncodeUtf8Text(utf8, encoder, replace, record.Genre);
-    case 2:
-        return EncodeUtf8Text(utf8, encoder, replace, record.Country);
-    case 3:
-        return EncodeAsciiNumber(utf8, record.Year);
-    case 4:
-        return EncodeAsciiNumber(utf8, record.Duration);
-    default:
-        return {};
-    }
+    return ToField(
+        column, record, [&](auto& field) { return EncodeUtf8Text(utf8, encoder, replace, field); },
+        [&](auto& field) { return EncodeNumber(TUtf8Characters{utf8}, field); });
 }

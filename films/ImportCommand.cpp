@@ -80,6 +80,8 @@ private:
         else
             replacement_.Abandon();
     }
+    // Says so when the row has not the five columns of a film.
+    bool FiveColumns(const TCsvRow& row);
     bool ReadHeadings(TCsvReader& reader, TCsvRow& row);
     void Film(const TCsvRow& row);
     void PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain);
@@ -174,6 +176,16 @@ int TImport::OpenFilmFile() {
     return code;
 }
 
+bool TImport::FiveColumns(const TCsvRow& row) {
+    if (row.Count() == 5)
+        return true;
+    Error(tool_.Messages.Say(
+        TText::CsvLineFault,
+        {tool_.Shown(input_), std::to_string(row.line),
+         tool_.Messages.Say(TText::WrongColumns, {std::to_string(row.Count())})}));
+    return false;
+}
+
 // The first row holds the headings, whatever they say. A first row that is a
 // film would be lost as a heading, so it is refused instead.
 bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
@@ -183,13 +195,8 @@ bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
                                                            tool_.Messages.Say(TText::NoRows)}));
         return false;
     }
-    if (row.Count() != 5) {
-        Error(tool_.Messages.Say(
-            TText::CsvLineFault,
-            {tool_.Shown(input_), std::to_string(row.line),
-             tool_.Messages.Say(TText::WrongColumns, {std::to_string(row.Count())})}));
+    if (!FiveColumns(row))
         return true;
-    }
     TFilmRecord scratch;
     bool numbers = true;
     for (int column = 3; column <= 4; ++column) {
@@ -207,13 +214,8 @@ bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
 }
 
 void TImport::Film(const TCsvRow& row) {
-    if (row.Count() != 5) {
-        Error(tool_.Messages.Say(
-            TText::CsvLineFault,
-            {tool_.Shown(input_), std::to_string(row.line),
-             tool_.Messages.Say(TText::WrongColumns, {std::to_string(row.Count())})}));
+    if (!FiveColumns(row))
         return;
-    }
     TFilmRecord record;
     bool good = true;
     std::uint64_t changed = 0;

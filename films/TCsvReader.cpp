@@ -249,6 +249,26 @@ bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t
     return true;
 }
 
+bool TCsvReader::Scan(const TCsvRow& row, const bool* ends, std::size_t& end) {
+    // ScanText takes nearly all; the rest, and a sequence begun in the block
+    // before, go byte by byte.
+    const std::uint8_t* const p = buffer_.data();
+    const std::uint8_t* q = p + at_;
+    if (pending_ == 0)
+        q = ScanText(q, ends, field_->characters);
+    const std::uint8_t* rest = q;
+    while (!ends[*rest])
+        ++rest;
+    if (rest != q && !Take(row, q, static_cast<std::size_t>(rest - q)))
+        return false;
+    end = static_cast<std::size_t>(rest - p);
+    if (end != at_) {
+        afterCr_ = false;
+        at_ = end;
+    }
+    return true;
+}
+
 bool TCsvReader::ToNextRow() {
     row_ = nullptr;
     if (fault_ != TCsvFault::None)
@@ -313,21 +333,9 @@ bool TCsvReader::Next(TCsvRow& row) {
             runStart_ = at_;
             break;
         case TState::Plain: {
-            // ScanText takes nearly all; the rest, and a sequence begun in
-            // the block before, go byte by byte.
-            const std::uint8_t* q = p + at_;
-            if (pending_ == 0)
-                q = ScanText(q, endsPlain_, field_->characters);
-            const std::uint8_t* rest = q;
-            while (!endsPlain_[*rest])
-                ++rest;
-            if (rest != q && !Take(row, q, static_cast<std::size_t>(rest - q)))
+            std::size_t end = 0;
+            if (!Scan(row, endsPlain_, end))
                 return false;
-            const auto end = static_cast<std::size_t>(rest - p);
-            if (end != at_) {
-                afterCr_ = false;
-                at_ = end;
-            }
             if (end == size_)
                 break; // the field goes on in the next block
             const std::uint8_t byte = p[end];
@@ -346,19 +354,9 @@ bool TCsvReader::Next(TCsvRow& row) {
             return EndField(row);
         }
         case TState::Quoted: {
-            const std::uint8_t* q = p + at_;
-            if (pending_ == 0)
-                q = ScanText(q, endsQuoted_, field_->characters);
-            const std::uint8_t* rest = q;
-            while (!endsQuoted_[*rest])
-                ++rest;
-            if (rest != q && !Take(row, q, static_cast<std::size_t>(rest - q)))
+            std::size_t end = 0;
+            if (!Scan(row, endsQuoted_, end))
                 return false;
-            const auto end = static_cast<std::size_t>(rest - p);
-            if (end != at_) {
-                afterCr_ = false;
-                at_ = end;
-            }
             if (end == size_)
                 break;
             const std::uint8_t byte = p[end];

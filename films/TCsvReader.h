@@ -116,6 +116,9 @@ private:
     void Keep(const std::uint8_t* first, std::size_t count);
     // The texts of the row so far, out of the block before it is read over.
     void KeepRow(std::size_t runEnd);
+    // Through the field's text from at_ up to the first byte that `ends`
+    // it or the block's end, checking it as UTF-8: where that byte is.
+    bool Scan(const TCsvRow& row, const bool* ends, std::size_t& end);
     // Checks the bytes as UTF-8, counting their characters.
     bool Take(const TCsvRow& row, const std::uint8_t* first, std::size_t count);
     bool Fail(TCsvFault fault, std::size_t line, std::size_t column);

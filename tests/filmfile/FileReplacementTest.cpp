@@ -52,11 +52,20 @@ TWritten WriteWhole(const std::u16string& target, const TBytes& bytes, bool repl
 
 // ---- A whole new file ----
 
+// The folder holds the film file and nothing else, and the film file these
+// bytes.
+testing::AssertionResult HoldsOnly(const TTempFolder& folder, const TBytes& bytes) {
+    if (Entries(folder) != std::set<std::string>{"films.dat"})
+        return testing::AssertionFailure() << "the folder holds more than films.dat";
+    if (ReadBytes(folder.Path() / "films.dat") != bytes)
+        return testing::AssertionFailure() << "films.dat holds other bytes";
+    return testing::AssertionSuccess();
+}
+
 TEST(FileReplacement, PutsTheWholeFileUnderItsNameAndNothingElse) {
     TTempFolder folder;
     ASSERT_EQ(WriteWhole(folder.Name("films.dat"), kNew, false).code, 0);
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+    EXPECT_TRUE(HoldsOnly(folder, kNew));
 }
 
 TEST(FileReplacement, WritesBesideItsTargetUnderANameOfItsOwn) {
@@ -76,12 +85,10 @@ TEST(FileReplacement, NeverTakesAnExistingNameUnlessToldTo) {
     TTempFolder folder;
     WriteBytes(folder.Path() / "films.dat", kOld);
     EXPECT_EQ(WriteWhole(folder.Name("films.dat"), kNew, false).code, ioFileExists);
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+    EXPECT_TRUE(HoldsOnly(folder, kOld));
 
     EXPECT_EQ(WriteWhole(folder.Name("films.dat"), kNew, true).code, 0);
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+    EXPECT_TRUE(HoldsOnly(folder, kNew));
 }
 
 TEST(FileReplacement, LeftUncommittedLeavesNothing) {
@@ -92,8 +99,7 @@ TEST(FileReplacement, LeftUncommittedLeavesNothing) {
         ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
         ASSERT_EQ(file.Write(kNew.data(), kNew.size()), 0);
     }
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
-    EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat"});
+    EXPECT_TRUE(HoldsOnly(folder, kOld));
 }
 
 // On the disk before it has the name: otherwise a power cut could leave the
@@ -130,20 +136,15 @@ class FileReplacementFault : public testing::TestWithParam<TFaultCase> {};
 TEST_P(FileReplacementFault, LeavesTheTargetWholeAndNoTemporaryFile) {
     for (const bool existed : {false, true}) {
         SCOPED_TRACE(existed ? "over a file" : "a new file");
-        for (int nth = 1;; ++nth) {
+        for (TEachCallFailing each(GetParam().call, GetParam().fault); each.Next();) {
             TTempFolder folder;
             if (existed)
                 WriteBytes(folder.Path() / "films.dat", kOld);
             TWritten written;
-            bool fired = false;
-            {
-                TInjectedFaults faults({{GetParam().call, nth, GetParam().fault}});
-                written = WriteWhole(folder.Name("films.dat"), kNew, true);
-                fired = faults.AllFired();
-            }
-            SCOPED_TRACE("call " + std::to_string(nth));
+            each.Run([&] { written = WriteWhole(folder.Name("films.dat"), kNew, true); });
+            SCOPED_TRACE("call " + std::to_string(each.Nth()));
             const bool failing = GetParam().fault != TSysFault::Short;
-            EXPECT_EQ(written.code != 0, fired && failing);
+            EXPECT_EQ(written.code != 0, each.Fired() && failing);
             if (written.code == 0 || written.placed) {
                 EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
             } else if (existed) {
@@ -152,8 +153,6 @@ TEST_P(FileReplacementFault, LeavesTheTargetWholeAndNoTemporaryFile) {
                 EXPECT_FALSE(fs::exists(folder.Path() / "films.dat"));
             }
             EXPECT_LE(Entries(folder).size(), 1u);
-            if (!fired)
-                break;
         }
     }
 }
@@ -188,76 +187,68 @@ TEST(FileReplacement, SaysWhenTheFileIsInPlaceButItsFolderNotForced) {
 
 // ---- Films appended ----
 
-TEST(FilmAppender, AddsTheFilmsAfterThoseThere) {
+// A film file of two films, to add to.
+class FilmAppender : public testing::Test {
+protected:
+    FilmAppender() { WriteBytes(file, kOld); }
+
     TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
+    const fs::path file = folder.Path() / "films.dat";
+    const std::u16string name = folder.Name("films.dat");
+};
+
+TEST_F(FilmAppender, AddsTheFilmsAfterThoseThere) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+    ASSERT_EQ(films.Open(name), 0);
     EXPECT_EQ(films.OriginalSize(), kOld.size());
     ASSERT_EQ(films.Append(kNew.data(), 68), 0);
     ASSERT_EQ(films.Append(kNew.data() + 68, kNew.size() - 68), 0);
     ASSERT_EQ(films.Commit(), 0);
-    TBytes both = kOld;
-    both.insert(both.end(), kNew.begin(), kNew.end());
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), both);
+    EXPECT_EQ(ReadBytes(file), Joined(kOld, kNew));
 }
 
-TEST(FilmAppender, TakesBackWhatItAddedUnlessCommitted) {
-    TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
+TEST_F(FilmAppender, TakesBackWhatItAddedUnlessCommitted) {
     {
         TFilmAppender films;
-        ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+        ASSERT_EQ(films.Open(name), 0);
         ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
     }
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+    EXPECT_EQ(ReadBytes(file), kOld);
 }
 
-TEST(FilmAppender, CountsTheFilmsOnlyOnceOnTheDisk) {
-    TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
+TEST_F(FilmAppender, CountsTheFilmsOnlyOnceOnTheDisk) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+    ASSERT_EQ(films.Open(name), 0);
     ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
     TInjectedFaults faults({{TSysCall::Sync, 1, TSysFault::DeviceError}});
     EXPECT_EQ(films.Commit(), ioDeviceFailure);
     EXPECT_TRUE(faults.AllFired());
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
+    EXPECT_EQ(ReadBytes(file), kOld);
 }
 
-TEST(FilmAppender, WritesNothingIntoAFileChangedSinceItWasOpened) {
-    TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
+TEST_F(FilmAppender, WritesNothingIntoAFileChangedSinceItWasOpened) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
-    AppendBytes(folder.Path() / "films.dat", BytesOf(kFilmE));
+    ASSERT_EQ(films.Open(name), 0);
+    AppendBytes(file, BytesOf(kFilmE));
     EXPECT_EQ(films.Append(kNew.data(), kNew.size()), ioFileChanged);
     films.Abandon();
-    TBytes theirs = kOld;
-    const TBytes e = BytesOf(kFilmE);
-    theirs.insert(theirs.end(), e.begin(), e.end());
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), theirs);
+    EXPECT_EQ(ReadBytes(file), Joined(kOld, BytesOf(kFilmE)));
 }
 
 // Cutting back after another program added films would take its films.
-TEST(FilmAppender, TakesNothingBackThatAnotherProgramAddedAfterIt) {
-    TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
+TEST_F(FilmAppender, TakesNothingBackThatAnotherProgramAddedAfterIt) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(folder.Name("films.dat")), 0);
+    ASSERT_EQ(films.Open(name), 0);
     ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
-    AppendBytes(folder.Path() / "films.dat", BytesOf(kFilmE));
+    AppendBytes(file, BytesOf(kFilmE));
     films.Abandon();
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat").size(),
-              kOld.size() + kNew.size() + FilmRecordSize);
+    EXPECT_EQ(ReadBytes(file).size(), kOld.size() + kNew.size() + FilmRecordSize);
 }
 
-TEST(FilmAppender, OpensOnlyWhatTheWindowWouldWrite) {
-    TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
-    MakeReadOnly(folder.Path() / "films.dat");
+TEST_F(FilmAppender, OpensOnlyWhatTheWindowWouldWrite) {
+    MakeReadOnly(file);
     TFilmAppender films;
-    EXPECT_EQ(films.Open(folder.Name("films.dat")), ioAccessDenied);
+    EXPECT_EQ(films.Open(name), ioAccessDenied);
     EXPECT_EQ(films.Open(folder.Name("missing.dat")), ioFileNotFound);
     fs::create_directory(folder.Path() / "folder");
     EXPECT_EQ(films.Open(folder.Name("folder")), ioAccessDenied);
@@ -266,28 +257,21 @@ TEST(FilmAppender, OpensOnlyWhatTheWindowWouldWrite) {
 class FilmAppenderFault : public testing::TestWithParam<TFaultCase> {};
 
 TEST_P(FilmAppenderFault, LeavesTheFileAsItWasOrWithAllTheFilms) {
-    TBytes both = kOld;
-    both.insert(both.end(), kNew.begin(), kNew.end());
-    for (int nth = 1;; ++nth) {
+    for (TEachCallFailing each(GetParam().call, GetParam().fault); each.Next();) {
         TTempFolder folder;
         WriteBytes(folder.Path() / "films.dat", kOld);
         int code = 0;
-        bool fired = false;
-        {
-            TInjectedFaults faults({{GetParam().call, nth, GetParam().fault}});
+        each.Run([&] {
             TFilmAppender films;
             code = films.Open(folder.Name("films.dat"));
             for (std::size_t at = 0; code == 0 && at < kNew.size(); at += FilmRecordSize)
                 code = films.Append(kNew.data() + at, FilmRecordSize);
             if (code == 0)
                 code = films.Commit();
-            fired = faults.AllFired();
-        }
-        SCOPED_TRACE("call " + std::to_string(nth));
-        EXPECT_EQ(code != 0, fired && GetParam().fault != TSysFault::Short);
-        EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), code == 0 ? both : kOld);
-        if (!fired)
-            break;
+        });
+        SCOPED_TRACE("call " + std::to_string(each.Nth()));
+        EXPECT_EQ(code != 0, each.Fired() && GetParam().fault != TSysFault::Short);
+        EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), code == 0 ? Joined(kOld, kNew) : kOld);
     }
 }
 

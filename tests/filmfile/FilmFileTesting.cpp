@@ -46,6 +46,11 @@ TBytes BytesOf(const std::vector<TFilmRecord>& records) {
     return bytes;
 }
 
+TBytes Joined(TBytes first, const TBytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 TBytes ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)

@@ -28,6 +28,9 @@ inline const TFilmRecord kZeroFilm{};
 TBytes BytesOf(const std::vector<TFilmRecord>& records);
 TBytes BytesOf(const TFilmRecord& record);
 
+// The bytes of both, the first's first.
+TBytes Joined(TBytes first, const TBytes& second);
+
 TBytes ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const TBytes& bytes);
 void AppendBytes(const std::filesystem::path& file, const TBytes& bytes);

@@ -33,5 +33,42 @@ private:
     std::size_t fired_ = 0;
 };
 
+// Every call of one kind failing in turn, the first, then the second, and
+// so on, until a run of the work makes no more calls of the kind than the
+// one that was to fail:
+//
+//   for (TEachCallFailing each(call, fault); each.Next();) {
+//       ... set up
+//       each.Run([&] { ... the work });
+//       ... check, knowing each.Fired()
+//   }
+class TEachCallFailing {
+public:
+    TEachCallFailing(os::TSysCall call, os::TSysFault fault) : call_(call), fault_(fault) {}
+
+    bool Next() {
+        if (nth_ != 0 && !fired_)
+            return false;
+        ++nth_;
+        fired_ = false;
+        return true;
+    }
+    // The work, with the nth call of the kind failing; the checks after it
+    // go with no fault.
+    template <typename Work> void Run(Work&& work) {
+        TInjectedFaults faults({{call_, nth_, fault_}});
+        work();
+        fired_ = faults.AllFired();
+    }
+    int Nth() const { return nth_; }
+    bool Fired() const { return fired_; }
+
+private:
+    os::TSysCall call_;
+    os::TSysFault fault_;
+    int nth_ = 0;
+    bool fired_ = false;
+};
+
 // The TIoResult a fault shows the user as, on this platform.
 int CodeOfFault(os::TSysFault fault);

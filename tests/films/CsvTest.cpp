@@ -2,6 +2,8 @@
 // field, wherever the input's blocks happen to end, and whatever is not well
 // formed is a fault with the line and column where it is.
 
+#include "CsvTesting.h"
+
 #include "filmfile/TIoResult.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
@@ -9,60 +11,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-using TRows = std::vector<std::vector<std::string>>;
-
-struct TRead {
-    TRows rows;
-    std::vector<std::size_t> lines;
-    TCsvFault fault = TCsvFault::None;
-    std::size_t faultLine = 0;
-    std::size_t faultColumn = 0;
-    char separator = 0;
-    bool byteOrderMark = false;
-};
-
-TRead ReadAll(const std::string& input, std::size_t blockSize = 1 << 20) {
-    std::size_t at = 0;
-    TCsvReader reader(
-        [&](void* data, std::size_t size, std::size_t& done) {
-            done = std::min(size, input.size() - at);
-            std::memcpy(data, input.data() + at, done);
-            at += done;
-            return 0;
-        },
-        blockSize);
-    TRead read;
-    TCsvRow row;
-    while (reader.Next(row)) {
-        std::vector<std::string> fields;
-        for (std::size_t i = 0; i < std::min(row.Count(), TCsvReader::KeptFields); ++i)
-            fields.emplace_back(row.fields[i].text);
-        read.rows.push_back(fields);
-        read.lines.push_back(row.line);
-    }
-    read.fault = reader.Fault();
-    read.faultLine = reader.FaultLine();
-    read.faultColumn = reader.FaultColumn();
-    read.separator = reader.Separator();
-    read.byteOrderMark = reader.ByteOrderMark();
-    return read;
-}
-
 // ---- What is read ----
 
 struct TReadCase {
     const char* name;
     std::string input;
-    TRows rows;
+    TCsvRows rows;
     std::vector<std::size_t> lines;
     char separator = ',';
 };
@@ -70,7 +31,7 @@ struct TReadCase {
 class CsvRows : public testing::TestWithParam<TReadCase> {};
 
 TEST_P(CsvRows, AreReadFieldForField) {
-    const TRead read = ReadAll(GetParam().input);
+    const TCsvRead read = ReadCsv(GetParam().input);
     EXPECT_EQ(read.fault, TCsvFault::None) << "at " << read.faultLine << ":" << read.faultColumn;
     EXPECT_EQ(read.rows, GetParam().rows);
     if (!GetParam().lines.empty()) {
@@ -117,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvRows, SayWhetherTheyHadAByteOrderMark) {
-    EXPECT_TRUE(ReadAll("\xEF\xBB\xBF"
+    EXPECT_TRUE(ReadCsv("\xEF\xBB\xBF"
                         "a\n")
                     .byteOrderMark);
-    EXPECT_FALSE(ReadAll("a\n").byteOrderMark);
+    EXPECT_FALSE(ReadCsv("a\n").byteOrderMark);
 }
 
 // ---- What is not well formed ----
@@ -161,7 +122,7 @@ const std::vector<TFaultCase> kFaults = {
 class CsvFault : public testing::TestWithParam<TFaultCase> {};
 
 TEST_P(CsvFault, IsFoundWhereItIs) {
-    const TRead read = ReadAll(GetParam().input);
+    const TCsvRead read = ReadCsv(GetParam().input);
     EXPECT_EQ(read.fault, GetParam().fault);
     EXPECT_EQ(read.faultLine, GetParam().line);
     EXPECT_EQ(read.faultColumn, GetParam().column);
@@ -185,7 +146,7 @@ class CsvFaultPastTheFirstBlock : public testing::TestWithParam<TFaultCase> {};
 TEST_P(CsvFaultPastTheFirstBlock, IsFoundWhereItIsWhereverTheBlocksEnd) {
     for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
         SCOPED_TRACE("blocks of " + std::to_string(block));
-        const TRead read = ReadAll(kFillingRows + GetParam().input, block);
+        const TCsvRead read = ReadCsv(kFillingRows + GetParam().input, block);
         EXPECT_EQ(read.fault, GetParam().fault);
         EXPECT_EQ(read.faultLine, kFillingLines + GetParam().line);
         EXPECT_EQ(read.faultColumn, GetParam().column);
@@ -224,15 +185,7 @@ TEST(CsvField, KeepsOnlyItsStartAndCountsTheRest) {
     for (const std::string& input : {row, kFillingRows + row}) {
         for (const std::size_t block : {std::size_t{1} << 20, std::size_t{1}, std::size_t{100}}) {
             SCOPED_TRACE("blocks of " + std::to_string(block));
-            std::size_t at = 0;
-            TCsvReader reader(
-                [&](void* data, std::size_t size, std::size_t& done) {
-                    done = std::min(size, input.size() - at);
-                    std::memcpy(data, input.data() + at, done);
-                    at += done;
-                    return 0;
-                },
-                block);
+            TCsvReader reader(SourceOf(input), block);
             const std::size_t line = input == row ? 1 : kFillingLines + 1;
             TCsvRow last;
             while (reader.Next(last) && last.line != line) {
@@ -252,16 +205,10 @@ TEST(CsvRow, CountsFieldsPastThoseItKeeps) {
     std::string input;
     for (int i = 0; i < 20; ++i)
         input += std::string(i ? "," : "") + std::to_string(i);
-    const TRead read = ReadAll(input + "\n");
+    const TCsvRead read = ReadCsv(input + "\n");
     ASSERT_EQ(read.rows.size(), 1u);
     EXPECT_EQ(read.rows[0].size(), TCsvReader::KeptFields);
-    std::size_t at = 0;
-    TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
-        done = std::min(size, input.size() - at);
-        std::memcpy(data, input.data() + at, done);
-        at += done;
-        return 0;
-    });
+    TCsvReader reader(SourceOf(input));
     TCsvRow row;
     ASSERT_TRUE(reader.Next(row));
     EXPECT_EQ(row.Count(), 20u);
@@ -269,7 +216,7 @@ TEST(CsvRow, CountsFieldsPastThoseItKeeps) {
 
 // ---- Writing, and reading what was written ----
 
-std::string Written(const TRows& rows, char separator) {
+std::string Written(const TCsvRows& rows, char separator) {
     TStringOutput output;
     TCsvWriter csv(output, separator);
     for (const auto& row : rows) {
@@ -308,7 +255,7 @@ TEST(CsvWriter, RowsComeBackFieldForFieldWhereverTheBlocksEnd) {
     for (const char separator : {',', ';'}) {
         // The first row tells the separator; the rest are anything, enough
         // of them to go past the first block.
-        TRows rows = {{"Название фильма", "Жанр", "Страна", "Год выпуска", "Продолжительность"}};
+        TCsvRows rows = {{"Название фильма", "Жанр", "Страна", "Год выпуска", "Продолжительность"}};
         while (rows.size() < 10000) {
             std::vector<std::string> row;
             const std::size_t fields = 1 + random() % 6;
@@ -322,12 +269,12 @@ TEST(CsvWriter, RowsComeBackFieldForFieldWhereverTheBlocksEnd) {
         }
         const std::string text = Written(rows, separator);
         ASSERT_GT(text.size(), 2u * 64 * 1024);
-        const TRead whole = ReadAll(text);
+        const TCsvRead whole = ReadCsv(text);
         ASSERT_EQ(whole.fault, TCsvFault::None) << whole.faultLine;
         EXPECT_EQ(whole.separator, separator);
         ASSERT_EQ(whole.rows, rows);
         for (const std::size_t block : {1u, 2u, 3u, 7u, 64u, 4099u}) {
-            const TRead read = ReadAll(text, block);
+            const TCsvRead read = ReadCsv(text, block);
             EXPECT_EQ(read.rows, whole.rows) << "blocks of " << block;
             EXPECT_EQ(read.lines, whole.lines) << "blocks of " << block;
         }

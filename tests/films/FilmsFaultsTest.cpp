@@ -63,11 +63,6 @@ TBytes Imported() {
 
 const TBytes kOld = BytesOf({kFilmC, kFilmD});
 
-TBytes Joined(TBytes first, const TBytes& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 const TCommandCase kCommands[] = {
     {"ImportNew", [](const TTempFolder& f) { WriteBytes(f.Path() / "in.csv", Text(kCsv)); },
      [](const TTempFolder& f) {
@@ -150,39 +145,32 @@ class ToolUnderFaults : public testing::TestWithParam<TCommandCase> {};
 
 TEST_P(ToolUnderFaults, LeavesEveryFileWholeAndSaysWhenItFailed) {
     const TFault faults[] = {
-        {TSysCall::Open, TSysFault::TooManyFiles},   {TSysCall::Status, TSysFault::DeviceError},
-        {TSysCall::Read, TSysFault::DeviceError},    {TSysCall::Read, TSysFault::Short},
-        {TSysCall::Write, TSysFault::DiskFull},      {TSysCall::Write, TSysFault::Short},
-        {TSysCall::Sync, TSysFault::DeviceError},    {TSysCall::Close, TSysFault::DeviceError},
-        {TSysCall::Rename, TSysFault::AccessDenied}, {TSysCall::Truncate, TSysFault::DeviceError},
-        {TSysCall::Remove, TSysFault::AccessDenied}, {TSysCall::Lookup, TSysFault::DeviceError},
+        {TSysCall::Open, TSysFault::TooManyFiles},     {TSysCall::Status, TSysFault::DeviceError},
+        {TSysCall::Read, TSysFault::DeviceError},      {TSysCall::Read, TSysFault::Short},
+        {TSysCall::Write, TSysFault::DiskFull},        {TSysCall::Write, TSysFault::Short},
+        {TSysCall::Sync, TSysFault::DeviceError},      {TSysCall::Close, TSysFault::DeviceError},
+        {TSysCall::Rename, TSysFault::AccessDenied},   {TSysCall::Truncate, TSysFault::DeviceError},
+        {TSysCall::Remove, TSysFault::AccessDenied},   {TSysCall::Lookup, TSysFault::DeviceError},
         {TSysCall::SyncFolder, TSysFault::DeviceError}};
     const TCommandCase& command = GetParam();
     for (const TFault& fault : faults) {
-        for (int nth = 1;; ++nth) {
+        for (TEachCallFailing each(fault.call, fault.fault); each.Next();) {
             SCOPED_TRACE("call " + std::to_string(static_cast<int>(fault.call)) + ", fault " +
                          std::to_string(static_cast<int>(fault.fault)) + ", the " +
-                         std::to_string(nth) + "th");
+                         std::to_string(each.Nth()) + "th");
             TTempFolder folder;
             command.prepare(folder);
             TToolRun run;
-            bool fired = false;
-            {
-                TInjectedFaults injected({{fault.call, nth, fault.fault}});
-                run = RunTool(command.arguments(folder));
-                fired = injected.AllFired();
-            }
+            each.Run([&] { run = RunTool(command.arguments(folder)); });
             // Only a short transfer, which is made again, or a failure of
             // the clean-up after a failure, may go by unnoticed.
-            if (!fired || fault.fault == TSysFault::Short) {
+            if (!each.Fired() || fault.fault == TSysFault::Short) {
                 EXPECT_EQ(run.status, 0) << run.err;
             }
             if (run.status != 0) {
                 EXPECT_NE(run.err, "");
             }
             command.check(folder, run.status == 0);
-            if (!fired)
-                break;
         }
     }
 }

@@ -3,6 +3,7 @@
 // nothing written, a film file never replaced unless asked, and a check
 // that names every damaged record.
 
+#include "CsvTesting.h"
 #include "FilmsToolTesting.h"
 
 #include "filmfile/FilmDecoding.h"
@@ -28,27 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using TRows = std::vector<std::vector<std::string>>;
+using TRows = TCsvRows;
 
 // The rows of a CSV, read by the tool's own reader.
 TRows RowsOf(const std::string& csv) {
-    std::size_t at = 0;
-    TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
-        done = std::min(size, csv.size() - at);
-        std::memcpy(data, csv.data() + at, done);
-        at += done;
-        return 0;
-    });
-    TRows rows;
-    TCsvRow row;
-    while (reader.Next(row)) {
-        std::vector<std::string> fields;
-        for (std::size_t i = 0; i < row.Count(); ++i)
-            fields.emplace_back(row.fields[i].text);
-        rows.push_back(fields);
-    }
-    EXPECT_EQ(reader.Fault(), TCsvFault::None);
-    return rows;
+    const TCsvRead read = ReadCsv(csv);
+    EXPECT_EQ(read.fault, TCsvFault::None);
+    return read.rows;
 }
 
 std::string ReadText(const fs::path& file) {
@@ -520,10 +507,8 @@ TEST(Import, AppendsAfterTheFilmsThere) {
     const TToolRun run =
         RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--append"});
     ASSERT_EQ(run.status, 0) << run.err;
-    TBytes both = old;
-    const TBytes added = Films({Film("Alpha", "Drama", "France", 1999, 95)});
-    both.insert(both.end(), added.begin(), added.end());
-    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), both);
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
+              Joined(old, Films({Film("Alpha", "Drama", "France", 1999, 95)})));
 }
 
 TEST(Import, AppendsToNoFileThatIsNotThere) {
@@ -749,9 +734,8 @@ TEST(Check, NamesPartOfARecordAtTheEnd) {
 TEST(Check, RepairCutsOffPartOfARecordOnlyOnceItIsKept) {
     TTempFolder folder;
     const TBytes whole = BytesOf({Clean(), Clean()});
-    TBytes bytes = whole;
     const TBytes tail(14, 0x33);
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    const TBytes bytes = Joined(whole, tail);
     WriteBytes(folder.Path() / "f.dat", bytes);
     WriteText(folder.Path() / "f.dat.partial", "mine");
     const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});

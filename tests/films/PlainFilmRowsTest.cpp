@@ -3,6 +3,8 @@
 // encoding would make the very same record of it without a fault, and it
 // leaves every other row where it starts.
 
+#include "CsvTesting.h"
+
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TCodePageEncoder.h"
@@ -14,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -34,13 +35,7 @@ const TCodePageEncoder& Encoder1251() {
 std::optional<TBytes> ReadTheLongWay(const std::string& row, char separator) {
     const std::string csv = std::string("t") + separator + "g" + separator + "c" + separator + "y" +
                             separator + "m\n" + row;
-    std::size_t at = 0;
-    TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
-        done = std::min(size, csv.size() - at);
-        std::memcpy(data, csv.data() + at, done);
-        at += done;
-        return 0;
-    });
+    TCsvReader reader(SourceOf(csv));
     TCsvRow headings;
     TCsvRow films;
     if (!reader.Next(headings) || !reader.Next(films) || films.Count() != 5)
@@ -153,39 +148,47 @@ INSTANTIATE_TEST_SUITE_P(
                     TRowCase{"CutInsideAText", "Alpha,Dra"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlainRows, AreReadUpToTheFirstRowForTheReader) {
-    const std::string rows = "A,B,C,1,2\r\nD,E,F,3,4\rG,H,I,5,6\n\"J\",K,L,7,8\nM,N,O,9,10\n";
-    const TPlainRead plain = ReadPlainly(rows, ',');
-    EXPECT_EQ(plain.read.rows, 3u);
-    EXPECT_EQ(plain.read.bytes, rows.find('"'));
-    EXPECT_FALSE(plain.read.endedByCr);
-    EXPECT_TRUE(plain.read.leftToReader);
+// Rows read one after another, up to where the one-pass way stops: the
+// bytes it took, the rows it read and how the last of them ended, and
+// whether the row after them is the reader's.
+struct TRunCase {
+    const char* name;
+    std::string read; // the rows it reads
+    std::string rest; // what it leaves
+    std::size_t most;
+    std::size_t rows;
+    bool endedByCr;
+    bool leftToReader;
+};
+
+void PrintTo(const TRunCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST(PlainRows, StopBeforeAnEmptyLineAndSayHowTheLastEnded) {
-    const std::string rows = "A,B,C,1,2\rD,E,F,3,4\r\r\nG,H,I,5,6\n";
-    const TPlainRead plain = ReadPlainly(rows, ',');
-    EXPECT_EQ(plain.read.rows, 2u);
-    EXPECT_EQ(plain.read.bytes, rows.find("\r\n"));
-    EXPECT_TRUE(plain.read.endedByCr);
-    EXPECT_FALSE(plain.read.leftToReader);
+class RowsInOnePass : public testing::TestWithParam<TRunCase> {};
+
+TEST_P(RowsInOnePass, AreReadUpToWhereTheyStop) {
+    const TRunCase& c = GetParam();
+    const TPlainRead plain = ReadPlainly(c.read + c.rest, ',', c.most);
+    EXPECT_EQ(plain.read.rows, c.rows);
+    EXPECT_EQ(plain.read.bytes, c.read.size());
+    EXPECT_EQ(plain.read.endedByCr, c.endedByCr);
+    EXPECT_EQ(plain.read.leftToReader, c.leftToReader);
 }
 
-TEST(PlainRows, AreReadNoMoreThanThereIsRoomFor) {
-    const std::string rows = "A,B,C,1,2\nD,E,F,3,4\nG,H,I,5,6\n";
-    const TPlainRead plain = ReadPlainly(rows, ',', 2);
-    EXPECT_EQ(plain.read.rows, 2u);
-    EXPECT_EQ(plain.read.bytes, rows.find('G'));
-    EXPECT_FALSE(plain.read.leftToReader);
-}
-
-// A CR as the block's last byte ends its row; whether an LF follows is the
-// reader's to see in the next block.
-TEST(PlainRows, EndedByACrAtTheEndOfTheBytesSaySo) {
-    const TPlainRead plain = ReadPlainly("A,B,C,1,2\r", ',');
-    EXPECT_EQ(plain.read.rows, 1u);
-    EXPECT_TRUE(plain.read.endedByCr);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowsInOnePass,
+    testing::Values(TRunCase{"UpToTheFirstRowForTheReader", "A,B,C,1,2\r\nD,E,F,3,4\rG,H,I,5,6\n",
+                             "\"J\",K,L,7,8\nM,N,O,9,10\n", 100, 3, false, true},
+                    TRunCase{"BeforeAnEmptyLine", "A,B,C,1,2\rD,E,F,3,4\r", "\r\nG,H,I,5,6\n", 100,
+                             2, true, false},
+                    TRunCase{"NoMoreThanThereIsRoomFor", "A,B,C,1,2\nD,E,F,3,4\n", "G,H,I,5,6\n", 2,
+                             2, false, false},
+                    // A CR as the block's last byte ends its row; whether an LF follows
+                    // is the reader's to see in the next block.
+                    TRunCase{"EndedByACrAtTheEndOfTheBytes", "A,B,C,1,2\r", "", 100, 1, true,
+                             false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Rows of pieces that are plain, odd or wrong, at random: every row read in
 // one pass is a row that the long way reads as the very same record.

@@ -5,64 +5,28 @@
 // file is not there, the appended one holds its old bytes, and nothing else
 // is left in the folder.
 
+#include "../films/CsvTesting.h"
+#include "FuzzTesting.h"
+
 #include "filmfile/TFilmRecord.h"
 #include "films/FilmsTool.h"
-#include "films/TCsvReader.h"
 #include "films/TOutput.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using TBytes = std::vector<std::uint8_t>;
 
-void Check(bool holds) {
-    if (!holds)
-        std::abort();
-}
-
-class TFuzzFolder {
-public:
-    TFuzzFolder()
-        : folder_(fs::temp_directory_path() /
-                  ("videoteka-csv-fuzz-" + std::to_string(::getpid()))) {
-        fs::create_directories(folder_);
-    }
-    ~TFuzzFolder() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    const fs::path& Path() const { return folder_; }
-
-private:
-    fs::path folder_;
-};
-
 const fs::path& Folder() {
-    static const TFuzzFolder folder;
+    static const TFuzzFolder folder("videoteka-csv-fuzz");
     return folder.Path();
-}
-
-TBytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 int Run(const std::vector<std::u16string>& arguments, std::string& out) {
@@ -77,22 +41,8 @@ int Run(const std::vector<std::u16string>& arguments, std::string& out) {
 }
 
 // The data rows of a CSV, field for field, as the tool's reader reads them.
-std::vector<std::vector<std::string>> DataRows(const std::string& csv) {
-    std::size_t at = 0;
-    TCsvReader reader([&](void* data, std::size_t size, std::size_t& done) {
-        done = std::min(size, csv.size() - at);
-        std::memcpy(data, csv.data() + at, done);
-        at += done;
-        return 0;
-    });
-    std::vector<std::vector<std::string>> rows;
-    TCsvRow row;
-    while (reader.Next(row)) {
-        std::vector<std::string> fields;
-        for (std::size_t i = 0; i < std::min(row.Count(), TCsvReader::KeptFields); ++i)
-            fields.emplace_back(row.fields[i].text);
-        rows.push_back(fields);
-    }
+TCsvRows DataRows(const std::string& csv) {
+    TCsvRows rows = ReadCsv(csv).rows;
     if (!rows.empty())
         rows.erase(rows.begin());
     return rows;

@@ -3,6 +3,8 @@
 // numbers that read back as the record's own; the same whether decoded a
 // record or a column at a time.
 
+#include "FuzzTesting.h"
+
 #include "filmfile/FilmDecoding.h"
 
 #include <cstdint>
@@ -11,11 +13,6 @@
 #include <string>
 
 namespace {
-
-void Check(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 template <std::size_t Room>
 void CheckText(const TFilmRecord::TShortString<Room>& field, const std::u16string& text,

@@ -2,61 +2,30 @@
 // else, and takes one whole record written after them: the bytes before it
 // never change and the file stays whole records from there on.
 
+#include "FuzzTesting.h"
+
 #include "filmfile/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TFilmSession.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using TBytes = std::vector<std::uint8_t>;
 
-void Check(bool holds) {
-    if (!holds)
-        std::abort();
-}
-
-// One file of the fuzzer's own, in a folder of its own, used over and over
-// and removed with its folder when the fuzzer ends.
-class TFuzzFolder {
-public:
-    TFuzzFolder()
-        : folder_(fs::temp_directory_path() / ("videoteka-fuzz-" + std::to_string(::getpid()))) {
-        fs::create_directories(folder_);
-    }
-    ~TFuzzFolder() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path FilmFile() const { return folder_ / "films.dat"; }
-
-private:
-    fs::path folder_;
-};
-
+// One film file of the fuzzer's own, written over for every input.
 const fs::path& FilmFilePath() {
-    static const TFuzzFolder folder;
-    static const fs::path path = folder.FilmFile();
+    static const TFuzzFolder folder("videoteka-fuzz");
+    static const fs::path path = folder.Path() / "films.dat";
     return path;
-}
-
-TBytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -65,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 64 * FilmRecordSize)
         return -1; // long files only repeat what short ones show
     const fs::path& path = FilmFilePath();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteAll(path, data, size);
 
     TFilmSessionState state;
     const TFilmFile& file = state.FilmFile;

@@ -1,0 +1,57 @@
+#pragma once
+
+// A CSV in memory as the tool's reader reads it, for the tests and for the
+// fuzzer, which has no test framework: nothing here reports a failure
+// itself.
+
+#include "films/TCsvReader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Gives the reader the text's bytes as a file would, as many as it asks
+// for. The text must outlive the reader.
+inline TCsvReader::TSource SourceOf(const std::string& text) {
+    return [&text, at = std::size_t{0}](void* data, std::size_t size, std::size_t& done) mutable {
+        done = std::min(size, text.size() - at);
+        std::memcpy(data, text.data() + at, done);
+        at += done;
+        return 0;
+    };
+}
+
+using TCsvRows = std::vector<std::vector<std::string>>;
+
+// Every row the reader gave, field for field as far as it keeps them, and
+// how it ended.
+struct TCsvRead {
+    TCsvRows rows;
+    std::vector<std::size_t> lines;
+    TCsvFault fault = TCsvFault::None;
+    std::size_t faultLine = 0;
+    std::size_t faultColumn = 0;
+    char separator = 0;
+    bool byteOrderMark = false;
+};
+
+inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20) {
+    TCsvReader reader(SourceOf(text), blockSize);
+    TCsvRead read;
+    TCsvRow row;
+    while (reader.Next(row)) {
+        std::vector<std::string> fields;
+        for (std::size_t i = 0; i < std::min(row.Count(), TCsvReader::KeptFields); ++i)
+            fields.emplace_back(row.fields[i].text);
+        read.rows.push_back(fields);
+        read.lines.push_back(row.line);
+    }
+    read.fault = reader.Fault();
+    read.faultLine = reader.FaultLine();
+    read.faultColumn = reader.FaultColumn();
+    read.separator = reader.Separator();
+    read.byteOrderMark = reader.ByteOrderMark();
+    return read;
+}
