@@ -7,7 +7,6 @@ xdotool as a person at the keyboard would. Everything it starts, it stops,
 also when a test fails or the run is killed.
 """
 
-import ctypes
 import os
 import shutil
 import signal
@@ -21,22 +20,12 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-from private_display import read_line, start_x_server  # noqa: E402
+from private_display import die_with_us, read_line, start_x_server  # noqa: E402
 
 # How long the slowest thing the suite waits for may take on a loaded
 # two-core machine; the happy path takes a small fraction of it.
 DEFAULT_TIMEOUT = 10.0
 POLL_INTERVAL = 0.02
-
-_PR_SET_PDEATHSIG = 1
-_libc = ctypes.CDLL(None, use_errno=True)
-
-
-def _die_with_us():
-    # Should this process be killed outright (CTest's timeout), the kernel
-    # still ends every helper it started, so nothing outlives the run.
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
-
 
 class WaitTimeout(AssertionError):
     pass
@@ -156,7 +145,7 @@ class Desktop:
                 stderr=log,
                 pass_fds=pass_fds,
                 start_new_session=True,
-                preexec_fn=_die_with_us,
+                preexec_fn=die_with_us,
             )
         self._helpers.append(process)
         return process

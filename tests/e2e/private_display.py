@@ -9,11 +9,23 @@ deadline: a server that never answers fails the run with what it said,
 instead of hanging it until CTest's time limit.
 """
 
+import ctypes
 import os
 import select
 import shutil
+import signal
 import subprocess
 import time
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def die_with_us():
+    """For preexec_fn: should the test be killed outright (CTest's time
+    limit), the kernel still ends what it started, so nothing outlives
+    the run."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
 
 
 def read_line(fd, what, timeout):

@@ -15,7 +15,6 @@ ends with the command's status.
 """
 
 import contextlib
-import ctypes
 import os
 import shutil
 import signal
@@ -26,7 +25,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
 
-from private_display import start_x_server  # noqa: E402
+from private_display import die_with_us, start_x_server  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -38,16 +37,6 @@ NO_DESKTOP_MENUS = "winemenubuilder.exe=d"
 # machine; a loaded one is given many times that before the run fails.
 SET_UP_TIMEOUT = 300
 X_SERVER_TIMEOUT = 30
-
-_PR_SET_PDEATHSIG = 1
-_libc = ctypes.CDLL(None, use_errno=True)
-
-
-def _die_with_us():
-    # Killed outright (CTest's time limit), this process still takes the X
-    # server with it.
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
-
 
 def set_up_prefix(env):
     """Sets the prefix env["WINEPREFIX"] up, with a server for every
@@ -84,7 +73,7 @@ def wine_on_private_display(work, keep_qt_settings=False):
     def spawn(argv, pass_fds):
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, pass_fds=pass_fds,
-                                   start_new_session=True, preexec_fn=_die_with_us)
+                                   start_new_session=True, preexec_fn=die_with_us)
         started.append(process)
         return process
 
