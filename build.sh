@@ -93,7 +93,8 @@ wine_prefix() {
   tests/wine/set-up-prefix.sh
 }
 
-# The core and its tests cross-built for Windows and run under wine.
+# The core and the film tool with their tests cross-built for Windows and
+# run under wine.
 windows_tests() {
   cmake --preset mingw
   cmake --build --preset mingw -j "$jobs"
