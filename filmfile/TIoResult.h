@@ -34,6 +34,11 @@ enum TIoResult : int {
     // deleted, or grown or cut by another program. Windows' own number for
     // a file that was changed from outside while open.
     ioFileChanged = 1006,
+
+    // The user interrupted the command-line tool (Ctrl-C, or a signal to end
+    // it) while it read or wrote: Windows' own number for an operation the
+    // user cancelled. The window never asks to be told of interrupts.
+    ioInterrupted = 1223,
 };
 
 // Writing to a handle that is not open refuses access rather than saying

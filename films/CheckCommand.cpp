@@ -158,7 +158,7 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
 int TCheck::Run() {
     const TMessages& say = tool_.Messages;
     os::FileHandle input = os::NoFile;
-    if (const int code = os::OpenForReading(films_, input)) {
+    if (const int code = os::OpenFilmFileForReading(films_, input)) {
         tool_.Error(tool_.FileFailure(films_, code));
         return exitFailed;
     }

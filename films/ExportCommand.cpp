@@ -106,7 +106,7 @@ int ExportFilms(const TTool& tool) {
     const std::u16string& films = options.files.front();
 
     TOpenFile input;
-    if (const int code = os::OpenForReading(films, input.handle)) {
+    if (const int code = os::OpenFilmFileForReading(films, input.handle)) {
         input.handle = os::NoFile;
         tool.Error(tool.FileFailure(films, code));
         return exitFailed;

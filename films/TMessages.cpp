@@ -131,6 +131,7 @@ found); 2 a mistake on the command line.
     {TText::DiskFull, "disk full", "диск заполнен"},
     {TText::FileChanged, "changed by another program meanwhile",
      "тем временем изменён другой программой"},
+    {TText::Interrupted, "interrupted", "прервано"},
     {TText::IoError, "I/O error {0}", "ошибка ввода-вывода {0}"},
     {TText::Exists, "{0}: already exists; add --force to replace it",
      "{0}: файл уже есть; чтобы заменить его, добавьте --force"},

@@ -36,6 +36,7 @@ enum class TText {
     AccessDenied,
     DiskFull,
     FileChanged,
+    Interrupted,
     IoError,
     Exists,
     AppendMissing,

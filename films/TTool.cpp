@@ -33,6 +33,8 @@ std::string TTool::Reason(int code) const {
         return Messages.Say(TText::DiskFull);
     case ioFileChanged:
         return Messages.Say(TText::FileChanged);
+    case ioInterrupted:
+        return Messages.Say(TText::Interrupted);
     default:
         return Messages.Say(TText::IoError, {std::to_string(code)});
     }

@@ -10,6 +10,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Ctrl-C while a file is written takes it back as any failure does.
+    os::FailOnInterrupt();
     std::vector<std::u16string> arguments = os::CommandLine(argc, argv);
     if (!arguments.empty())
         arguments.erase(arguments.begin());

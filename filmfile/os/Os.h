@@ -151,6 +151,16 @@ bool SingleByteCodePage(unsigned codePage);
 
 FileHandle StandardError();
 
+// For the command-line tool: from now on Ctrl-C (and, on POSIX systems, a
+// request to end: SIGTERM, SIGHUP) no longer ends the process outright but
+// makes its next read or write of a file fail with ioInterrupted, a read
+// that waits for input included, so that what it was writing is taken
+// back as after any other failure. Text for a person (WriteText) still goes
+// out. A second interrupt ends the process as before, for a command that is
+// stuck where no read or write comes. An interrupt the process was started
+// to ignore stays ignored.
+void FailOnInterrupt();
+
 // UTF-8 text for a person to read: a Windows console is given it as UTF-16,
 // which it shows whatever its own code page; anything else, a POSIX
 // terminal, a file or a pipe, gets the bytes. The text holds whole
@@ -160,6 +170,13 @@ int WriteText(FileHandle file, std::string_view utf8);
 // Opened for reading only, shared with other openers: a file that may not be
 // written can still be read. A folder is refused with ioAccessDenied.
 int OpenForReading(const std::u16string& name, FileHandle& file);
+
+// The same for a film file, which is a regular file only: a pipe or a
+// device is refused with ioAccessDenied, decided from the name before it is
+// opened, as the window's own opens do (opening a pipe waits for a writer,
+// and reading a device may never end), and again once it is open. A
+// read-only film file is read all the same.
+int OpenFilmFileForReading(const std::u16string& name, FileHandle& file);
 
 // Made anew for reading and writing, never over anything: ioFileExists when
 // the name is taken, whatever by.

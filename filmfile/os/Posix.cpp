@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iconv.h>
@@ -163,11 +163,15 @@ template <typename Call> auto Sys(TSysCall kind, Call call) -> decltype(call()) 
     return call();
 }
 
-// The same, made again for as long as a signal interrupts it.
+// Set by the tool's interrupt handler (FailOnInterrupt), never by the window.
+volatile std::sig_atomic_t interrupted = 0;
+
+// The same, made again for as long as a signal interrupts it, unless the
+// signal was the user's interrupt: the call then fails with EINTR.
 template <typename Call> auto Retried(TSysCall kind, Call call) -> decltype(call()) {
     for (;;) {
         const auto result = Sys(kind, call);
-        if (!(result == -1 && errno == EINTR))
+        if (!(result == -1 && errno == EINTR) || interrupted)
             return result;
     }
 }
@@ -192,6 +196,8 @@ int CodeFor(int error, const std::string& path) {
     switch (error) {
     case ENOENT:
         return MissingCode(path);
+    case EINTR: // only ever seen after the user's interrupt, see Retried
+        return ioInterrupted;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
@@ -292,11 +298,11 @@ int Status(int fd, struct stat& st) {
 // opening a device or a pipe already acts on it (a tape rewinds, a reader
 // waiting on a pipe is woken); asked again of the open file, which is the
 // one that counts. A name that is not there yet is left to the open.
-int RefuseAllButAFile(const std::string& path) {
+int RefuseAllButAFile(const std::string& path, bool writing = true) {
     struct stat st;
     if (Retried(TSysCall::Status, [&] { return ::stat(path.c_str(), &st); }) != 0)
         return errno == ENOENT ? 0 : CodeFor(errno, path);
-    return S_ISREG(st.st_mode) && !IsReadOnly(st) ? 0 : ioAccessDenied;
+    return S_ISREG(st.st_mode) && !(writing && IsReadOnly(st)) ? 0 : ioAccessDenied;
 }
 
 // Refuses what is no regular file or is read-only and, when asked, empties
@@ -378,8 +384,8 @@ int PathOfAFile(const std::u16string& name, std::string& path) {
 // Where the symbolic link `path` points, as a name from the current folder.
 bool LinkTarget(const std::string& path, std::string& target) {
     char buffer[PATH_MAX];
-    const ssize_t n = Retried(TSysCall::Lookup,
-                              [&] { return ::readlink(path.c_str(), buffer, sizeof buffer); });
+    const ssize_t n =
+        Retried(TSysCall::Lookup, [&] { return ::readlink(path.c_str(), buffer, sizeof buffer); });
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer)
         return false;
     target.assign(buffer, static_cast<std::size_t>(n));
@@ -479,16 +485,18 @@ constexpr std::size_t kShortTransfer = 17;
 // until all `size` bytes are through, the file has no more, or it fails; the
 // failure's code is answered with `done` saying how far it got.
 template <typename Step>
-int Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step) {
+int Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step, bool stoppable = true) {
     done = 0;
     while (done < size) {
+        if (stoppable && interrupted)
+            return ioInterrupted;
         std::size_t count = size - done;
         const TSysFault fault = PlannedFault(kind);
         if (fault == TSysFault::Short && count > 1)
             count = std::min<std::size_t>(count / 2, kShortTransfer);
         errno = ErrnoFor(fault);
         const ssize_t n = errno != 0 ? -1 : step(done, count);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR && !(stoppable && interrupted))
             continue;
         if (n < 0)
             return CodeFor(errno);
@@ -684,9 +692,46 @@ FileHandle StandardError() {
 }
 
 int WriteText(FileHandle file, std::string_view utf8) {
+    // Not stopped by an interrupt: the message that says so must get out.
     std::size_t done = 0;
-    const int code = WriteNext(file, utf8.data(), utf8.size(), done);
+    const int code = Transfer(
+        TSysCall::Write, utf8.size(), done,
+        [&](std::size_t at, std::size_t count) {
+            return ::write(static_cast<int>(file), utf8.data() + at, count);
+        },
+        false);
     return code == 0 && done < utf8.size() ? ioDiskFull : code;
+}
+
+namespace {
+
+extern "C" void NoteInterrupt(int signal) {
+    if (interrupted) {
+        // The second: the user wants out now, whatever the tool is doing.
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(signal, &fallback, nullptr);
+        ::raise(signal);
+        return;
+    }
+    interrupted = 1;
+}
+
+} // namespace
+
+void FailOnInterrupt() {
+    // No SA_RESTART: a read waiting on a terminal or a pipe returns EINTR.
+    struct sigaction action {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue; // started with it ignored, as `nohup` and `&` do
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 int OpenForReading(const std::u16string& name, FileHandle& file) {
@@ -699,6 +744,29 @@ int OpenForReading(const std::u16string& name, FileHandle& file) {
     struct stat st;
     int code = Status(fd, st);
     if (code == 0 && S_ISDIR(st.st_mode))
+        code = ioAccessDenied;
+    if (code != 0) {
+        Close(fd);
+        return code;
+    }
+    file = fd;
+    return 0;
+}
+
+int OpenFilmFileForReading(const std::u16string& name, FileHandle& file) {
+    std::string path;
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    if (const int code = RefuseAllButAFile(path, false))
+        return code;
+    // Should a pipe take the name's place meanwhile, O_NONBLOCK keeps the
+    // open from waiting for its writer; a regular file reads the same.
+    int fd = -1;
+    if (const int error = Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd); error != 0)
+        return CodeFor(error, path);
+    struct stat st;
+    int code = Status(fd, st);
+    if (code == 0 && !S_ISREG(st.st_mode))
         code = ioAccessDenied;
     if (code != 0) {
         Close(fd);

@@ -9,6 +9,7 @@
 #include <shellapi.h> // after windows.h, which it needs
 
 #include <algorithm>
+#include <atomic>
 
 namespace os {
 
@@ -174,8 +175,8 @@ bool IsDisk(FileHandle file) {
 int OpenDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
                  FileHandle& file) {
     const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
-        return CreateFileW(path.c_str(), access, share, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     });
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -213,10 +214,15 @@ constexpr std::size_t kShortTransfer = 17;
 // it fails; the failure's code is answered with `done` saying how far it
 // got. A read that meets the end of a file or a pipe whose writer has gone
 // is at its end, not failed.
+// Set by the tool's console handler (FailOnInterrupt), never by the window.
+std::atomic<int> interrupts{0};
+
 template <typename Step>
-int Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step) {
+int Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step, bool stoppable = true) {
     done = 0;
     while (done < size) {
+        if (stoppable && interrupts.load() != 0)
+            return ioInterrupted;
         // ReadFile and WriteFile take a DWORD count.
         std::size_t count = std::min<std::size_t>(size - done, 1u << 30);
         const TSysFault fault = PlannedFault(kind);
@@ -228,6 +234,8 @@ int Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step) {
             SetLastError(injected);
         if (injected != ERROR_SUCCESS || !step(done, static_cast<DWORD>(count), moved)) {
             const DWORD error = GetLastError();
+            if (stoppable && interrupts.load() != 0)
+                return ioInterrupted; // the read that the handler cancelled
             if (kind == TSysCall::Read && (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE))
                 break;
             return CodeFor(error);
@@ -447,9 +455,15 @@ FileHandle StandardError() {
 int WriteText(FileHandle file, std::string_view utf8) {
     DWORD mode = 0;
     if (!GetConsoleMode(Native(file), &mode)) {
-        // A file or a pipe: the bytes, for whatever reads them.
+        // A file or a pipe: the bytes, for whatever reads them; not stopped
+        // by an interrupt, since the message that says so must get out.
         std::size_t done = 0;
-        const int code = WriteNext(file, utf8.data(), utf8.size(), done);
+        const int code = Transfer(
+            TSysCall::Write, utf8.size(), done,
+            [&](std::size_t at, DWORD count, DWORD& moved) {
+                return WriteFile(Native(file), utf8.data() + at, count, &moved, nullptr);
+            },
+            false);
         return code == 0 && done < utf8.size() ? ioDiskFull : code;
     }
     // A console shows UTF-8 bytes only when its own code page is 65001; as
@@ -478,6 +492,31 @@ int WriteText(FileHandle file, std::string_view utf8) {
     return 0;
 }
 
+namespace {
+
+HANDLE mainThread = nullptr;
+
+BOOL WINAPI NoteInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE; // the console closing, a log-off: the system ends us anyway
+    if (interrupts.fetch_add(1) != 0)
+        return FALSE; // the second: the user wants out now, whatever the tool is doing
+    // A read waiting for input from the console or a pipe returns at once.
+    if (mainThread != nullptr)
+        CancelSynchronousIo(mainThread);
+    return TRUE;
+}
+
+} // namespace
+
+void FailOnInterrupt() {
+    // The handler runs on a thread of its own; this one is the thread whose
+    // waiting read it cancels.
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
+                    FALSE, DUPLICATE_SAME_ACCESS);
+    SetConsoleCtrlHandler(NoteInterrupt, TRUE);
+}
+
 int OpenForReading(const std::u16string& name, FileHandle& file) {
     std::wstring path;
     if (const int code = PathOfAFile(name, path))
@@ -486,6 +525,12 @@ int OpenForReading(const std::u16string& name, FileHandle& file) {
     // A folder cannot be opened this way: the system refuses it with 5.
     return OpenDiskFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         OPEN_EXISTING, file);
+}
+
+int OpenFilmFileForReading(const std::u16string& name, FileHandle& file) {
+    // OpenForReading already takes disk files only, refusing devices and
+    // pipes by their names before it opens anything.
+    return OpenForReading(name, file);
 }
 
 int CreateNewFile(const std::u16string& name, FileHandle& file) {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -213,6 +215,109 @@ TEST(FilmsProgram, ReadsItsStandardInput) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadBytes(folder.Path() / "f.dat").size(), FilmRecordSize);
 }
+
+#ifndef _WIN32
+// Ctrl-C or a request to end, while films are already in the file: taken
+// back as after any failure, and said.
+struct TInterruptCase {
+    const char* name;
+    bool append;
+    int signal;
+};
+
+void PrintTo(const TInterruptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InterruptedImport : public testing::TestWithParam<TInterruptCase> {};
+
+TEST_P(InterruptedImport, TakesBackWhatItWroteAndSaysSo) {
+    const TInterruptCase& c = GetParam();
+    TTempFolder folder;
+    const TBytes before = BytesOf({kFilmA, kFilmB});
+    if (c.append)
+        WriteBytes(folder.Path() / "films.dat", before);
+    // More than the program reads at once (1 MiB) and more rows than it
+    // writes at once, so that some are in the file while it waits for the
+    // rest; the pipe stays open until then.
+    std::string csv = "Название,Жанр,Страна,Год,Мин.\r\n";
+    for (int i = 0; i < 100000; ++i)
+        csv += "Film " + std::to_string(i) + ",Drama,France,1999,95\r\n";
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    // A program that ends early must fail the test, not end it.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string program = Program().string();
+    const std::string output = (folder.Path() / "films.dat").string();
+    const std::string err = (folder.Path() / "program.err").string();
+    std::vector<std::string> words = {program, "import", "-", "-o", output};
+    if (c.append)
+        words.push_back("--append");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, input[0], 0);
+    posix_spawn_file_actions_addclose(&files, input[1]);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    ::close(input[0]);
+    ASSERT_EQ(::write(input[1], csv.data(), csv.size()), static_cast<ssize_t>(csv.size()));
+    // Where the films go before they count: the file itself, or the
+    // temporary one beside it.
+    const fs::path written =
+        c.append ? folder.Path() / "films.dat" : folder.Path() / "films.dat.1.tmp";
+    const auto grown = [&] {
+        std::error_code error;
+        return fs::file_size(written, error) >
+                   before.size() * (c.append ? 1 : 0) + 4096 * FilmRecordSize - 1 &&
+               !error;
+    };
+    for (int waited = 0; waited < 60000 && !grown(); waited += 10)
+        ::usleep(10000);
+    EXPECT_TRUE(grown()) << "no films were written before the interrupt";
+    ::kill(child, c.signal);
+    // A program that goes on waiting for input after the interrupt fails
+    // the test rather than hanging it.
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 60000 && ended == 0; waited += 10) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            ::usleep(10000);
+    }
+    ::close(input[1]);
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "still running a minute after the interrupt";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(TextOf(err).find("interrupted"), std::string::npos) << TextOf(err);
+    fs::remove(err);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        left.insert(entry.path().filename().string());
+    if (c.append) {
+        EXPECT_EQ(left, std::set<std::string>{"films.dat"});
+        EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), before);
+    } else {
+        EXPECT_EQ(left, std::set<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedImport,
+                         testing::Values(TInterruptCase{"AppendByCtrlC", true, SIGINT},
+                                         TInterruptCase{"AppendEnded", true, SIGTERM},
+                                         TInterruptCase{"NewByCtrlC", false, SIGINT},
+                                         TInterruptCase{"NewHungUp", false, SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST(FilmsProgram, EndsWithAStatusForEachOutcome) {
     TTempFolder folder;

@@ -16,6 +16,7 @@
 #include "films/TCsvWriter.h"
 
 #include "../filmfile/FilmFileTesting.h"
+#include "../filmfile/TInjectedFaults.h"
 #include "../filmfile/TTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,11 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 
 namespace {
 
@@ -278,6 +284,35 @@ TEST(Export, OfAMissingFileSaysSoAndWritesNothing) {
     EXPECT_NE(run.err.find("missing.dat: file not found"), std::string::npos) << run.err;
     EXPECT_TRUE(FilesIn(folder.Path()).empty());
 }
+
+#ifndef _WIN32
+// Opening a pipe waits for a writer and a device may be read without end:
+// only a regular file is a film file, told from its name before opening.
+TEST(FilmFileToRead, IsNeverAPipeOrADevice) {
+    TTempFolder folder;
+    // The device first: without the check a pipe would keep the test
+    // waiting, and the device shows the fault before that.
+    std::vector<fs::path> entries;
+    const fs::path device = folder.Path() / "device";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        entries.push_back(device); // the same device as /dev/null
+    const fs::path fifo = folder.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    entries.push_back(fifo);
+    for (const fs::path& entry : entries) {
+        for (const char16_t* command : {u"export", u"check"}) {
+            SCOPED_TRACE(entry.string() + " " + ToUtf8(command));
+            TInjectedFaults calls;
+            const TToolRun run = RunTool({command, entry.u16string()});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(entry.filename().string() + ": access denied"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(calls.Calls(os::TSysCall::Open), 0);
+        }
+    }
+}
+#endif
 
 // ---- Import ----
 
