@@ -734,16 +734,16 @@ void FailOnInterrupt() {
     }
 }
 
-int OpenForReading(const std::u16string& name, FileHandle& file) {
-    std::string path;
-    if (!ToPath(name, path))
-        return ioPathNotFound;
+namespace {
+
+// Opens `path` for reading only and keeps it if `wanted` takes its type.
+int OpenToRead(const std::string& path, int flags, bool (*wanted)(mode_t), FileHandle& file) {
     int fd = -1;
-    if (const int error = Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY, fd); error != 0)
+    if (const int error = Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | flags, fd); error != 0)
         return CodeFor(error, path);
     struct stat st;
     int code = Status(fd, st);
-    if (code == 0 && S_ISDIR(st.st_mode))
+    if (code == 0 && !wanted(st.st_mode))
         code = ioAccessDenied;
     if (code != 0) {
         Close(fd);
@@ -751,6 +751,16 @@ int OpenForReading(const std::u16string& name, FileHandle& file) {
     }
     file = fd;
     return 0;
+}
+
+} // namespace
+
+int OpenForReading(const std::u16string& name, FileHandle& file) {
+    std::string path;
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    return OpenToRead(
+        path, 0, [](mode_t mode) { return !S_ISDIR(mode); }, file);
 }
 
 int OpenFilmFileForReading(const std::u16string& name, FileHandle& file) {
@@ -761,19 +771,8 @@ int OpenFilmFileForReading(const std::u16string& name, FileHandle& file) {
         return code;
     // Should a pipe take the name's place meanwhile, O_NONBLOCK keeps the
     // open from waiting for its writer; a regular file reads the same.
-    int fd = -1;
-    if (const int error = Open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd); error != 0)
-        return CodeFor(error, path);
-    struct stat st;
-    int code = Status(fd, st);
-    if (code == 0 && !S_ISREG(st.st_mode))
-        code = ioAccessDenied;
-    if (code != 0) {
-        Close(fd);
-        return code;
-    }
-    file = fd;
-    return 0;
+    return OpenToRead(
+        path, O_NONBLOCK, [](mode_t mode) { return S_ISREG(mode); }, file);
 }
 
 int CreateNewFile(const std::u16string& name, FileHandle& file) {
