@@ -315,6 +315,11 @@ int Accept(int fd, bool empty, FileHandle& file) {
     else if (error == 0 && empty &&
              Retried(TSysCall::Truncate, [&] { return ::ftruncate(fd, 0); }) != 0)
         error = CodeFor(errno);
+    // Emptied only in the system's memory until forced: a power cut would
+    // bring the old films back into a file the user was told is empty, as
+    // it would bring back a deleted one.
+    else if (error == 0 && empty)
+        error = SyncFile(fd);
     if (error != 0) {
         Close(fd);
         return error;

@@ -170,6 +170,53 @@ TEST_F(DurableWrite, AFailedSyncTakesBackNoFilmAnotherWroteMeanwhile) {
     }
 }
 
+// Emptied only in the system's memory, a file would hold its old films again
+// after a power cut: the emptying is forced as a removal is.
+TEST_F(DurableWrite, AnEmptiedFileIsForcedOntoTheDiskBeforeItCounts) {
+    const std::vector<TSysCall> calls = CallsOf([&] { Create(earlier); });
+    EXPECT_EQ(Count(calls, TSysCall::Sync), 1);
+#ifndef _WIN32
+    EXPECT_TRUE(MadeAfter(calls, TSysCall::Sync, TSysCall::Truncate));
+#endif
+    EXPECT_EQ(ReadBytes(earlier), TBytes());
+}
+
+struct TEmptyingFault {
+    const char* name;
+    TSysCall call;
+    bool emptied; // whether the file is empty after the failure
+};
+
+void PrintTo(const TEmptyingFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class EmptyingFailure : public FileCommandsTest,
+                        public testing::WithParamInterface<TEmptyingFault> {};
+
+TEST_P(EmptyingFailure, FailsTheCreateWithItsOwnCode) {
+    {
+        TInjectedFaults faults({{GetParam().call, 1, TSysFault::DeviceError}});
+        const TFailure failure = FailureOf([&] { Create(earlier); });
+        EXPECT_TRUE(faults.AllFired());
+        EXPECT_EQ(failure.code, ioDeviceFailure);
+        EXPECT_EQ(failure.message, "I/O error 1117");
+    }
+    EXPECT_EQ(filmFile.State(), TState::Closed);
+    EXPECT_EQ(ReadBytes(earlier), GetParam().emptied ? TBytes() : BytesOf({kFilmA, kFilmB}));
+}
+
+const TEmptyingFault kEmptyingFaults[] = {
+// Windows empties the file as it opens it: there is no call of its own to fail.
+#ifndef _WIN32
+    {"Emptying", TSysCall::Truncate, false},
+#endif
+    {"ForcingTheEmptiedFile", TSysCall::Sync, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FilmFile, EmptyingFailure, testing::ValuesIn(kEmptyingFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 #ifndef _WIN32
 // Windows keeps folders in a journal of its own and gives no handle to force
 // one by; POSIX forces the folder itself.
