@@ -225,7 +225,9 @@ enum class TSysCall {
 // ReadOnlyDisk is a disk that has turned read-only under the file (EROFS,
 // as Linux answers once a file system's journal has failed); StaleFile a
 // file that the system no longer takes the handle for (ESTALE; Windows'
-// ERROR_FILE_INVALID).
+// ERROR_FILE_INVALID); Unlisted a failure that no film-file code names, a
+// file system that has found itself damaged (EBADMSG; Windows'
+// ERROR_FILE_CORRUPT).
 enum class TSysFault {
     None,
     Interrupted,
@@ -237,7 +239,8 @@ enum class TSysFault {
     TooManyFiles,
     ReadOnlyDisk,
     InvalidArgument,
-    StaleFile
+    StaleFile,
+    Unlisted
 };
 
 // Asked before every system call of the file functions. Empty, the calls

@@ -149,6 +149,8 @@ int ErrnoFor(TSysFault fault) {
 #else
         return EIO;
 #endif
+    case TSysFault::Unlisted:
+        return EBADMSG;
     }
     return 0;
 }

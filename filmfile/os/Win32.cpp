@@ -112,6 +112,8 @@ DWORD ErrorFor(TSysFault fault) {
         return ERROR_INVALID_PARAMETER;
     case TSysFault::StaleFile:
         return ERROR_FILE_INVALID;
+    case TSysFault::Unlisted:
+        return ERROR_FILE_CORRUPT;
     }
     return ERROR_SUCCESS;
 }
