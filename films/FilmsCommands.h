@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filmfile/TAnsiCodePage.h"
+#include "filmfile/TFileReplacement.h"
 #include "films/FilmsTool.h"
 #include "films/TMessages.h"
 
@@ -46,6 +47,11 @@ public:
     // Why a file operation failed, in words.
     std::string Reason(int code) const;
     std::string FileFailure(const std::u16string& name, int code) const;
+    std::string StandardOutputFailure(int code) const;
+    // Why a file written beside `name` did not become it, or, when it is in
+    // place all the same, what is not as it should be.
+    std::string CommitFailure(const TFileReplacement& file, const std::u16string& name,
+                              int code) const;
 };
 
 // A text from a file, for a message: at most a few dozen characters, and

@@ -143,6 +143,8 @@ found); 2 a mistake on the command line.
      "--repair"},
     {TText::NotForced, "{0}: written, but its folder could not be forced onto the disk: {1}",
      "{0}: записан, но папку не удалось записать на диск: {1}"},
+    {TText::TemporaryLeft, "{0}: written, but its temporary file {1} could not be removed: {2}",
+     "{0}: записан, но его временный файл {1} удалить не удалось: {2}"},
 
     {TText::CsvFieldFault, "{0}:{1}: column {2} ({3}): {4}", "{0}:{1}: столбец {2} ({3}): {4}"},
     {TText::CsvLineFault, "{0}:{1}: {2}", "{0}:{1}: {2}"},

@@ -42,6 +42,7 @@ enum class TText {
     AppendMissing,
     AppendPartial,
     NotForced,
+    TemporaryLeft,
     // Import
     CsvFieldFault,
     CsvLineFault,

@@ -46,6 +46,20 @@ std::string TTool::FileFailure(const std::u16string& name, int code) const {
     return Messages.Say(TText::FileFailure, {Shown(name), Reason(code)});
 }
 
+std::string TTool::StandardOutputFailure(int code) const {
+    return Messages.Say(TText::FileFailure, {Messages.Say(TText::StandardOutput), Reason(code)});
+}
+
+std::string TTool::CommitFailure(const TFileReplacement& file, const std::u16string& name,
+                                 int code) const {
+    if (!file.Placed())
+        return FileFailure(name, code);
+    if (!file.LeftBehind().empty())
+        return Messages.Say(TText::TemporaryLeft,
+                            {Shown(name), Shown(file.LeftBehind()), Reason(code)});
+    return Messages.Say(TText::NotForced, {Shown(name), Reason(code)});
+}
+
 std::string ShownText(std::string_view utf8) {
     constexpr std::size_t kMostCharacters = 40;
     std::string shown;

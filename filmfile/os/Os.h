@@ -185,8 +185,12 @@ int CreateNewFile(const std::u16string& name, FileHandle& file);
 // Gives the file `from` the name `to`, in one step that a power cut leaves
 // either undone or done. Over an existing `to` only when `replace` says so,
 // and ioFileExists otherwise, decided by the system at the moment of the
-// rename.
-int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace);
+// rename. `placed` says whether the file is under `to` now, which it can be
+// after a failure too: where the file system cannot rename without
+// replacing, the file is linked under `to` and `from` removed after, and
+// when that removal fails the file has both names; the code then is the
+// removal's.
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace, bool& placed);
 
 // The folder that holds the name, opened before a name is made, renamed or
 // removed there, so that a failure to open it changes nothing; afterwards

@@ -559,17 +559,22 @@ int CreateNewFile(const std::u16string& name, FileHandle& file) {
                         CREATE_NEW, file);
 }
 
-int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
+                  bool& placed) {
+    placed = false;
     std::wstring fromPath, toPath;
     if (const int code = PathOfAFile(from, fromPath))
         return code;
     if (const int code = PathOfAFile(to, toPath))
         return code;
-    // Write-through: the rename is on the disk when the call returns.
+    // Write-through: the rename is on the disk when the call returns. It is
+    // one step, done or not, whatever the file system.
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (Sys(TSysCall::Rename, FALSE,
-            [&] { return MoveFileExW(fromPath.c_str(), toPath.c_str(), flags); }))
+            [&] { return MoveFileExW(fromPath.c_str(), toPath.c_str(), flags); })) {
+        placed = true;
         return 0;
+    }
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
                                                                        : CodeFor(error);

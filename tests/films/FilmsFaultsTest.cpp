@@ -144,14 +144,22 @@ const TCommandCase kCommands[] = {
 class ToolUnderFaults : public testing::TestWithParam<TCommandCase> {};
 
 TEST_P(ToolUnderFaults, LeavesEveryFileWholeAndSaysWhenItFailed) {
-    const TFault faults[] = {
-        {TSysCall::Open, TSysFault::TooManyFiles},     {TSysCall::Status, TSysFault::DeviceError},
-        {TSysCall::Read, TSysFault::DeviceError},      {TSysCall::Read, TSysFault::Short},
-        {TSysCall::Write, TSysFault::DiskFull},        {TSysCall::Write, TSysFault::Short},
-        {TSysCall::Sync, TSysFault::DeviceError},      {TSysCall::Close, TSysFault::DeviceError},
-        {TSysCall::Rename, TSysFault::AccessDenied},   {TSysCall::Truncate, TSysFault::DeviceError},
-        {TSysCall::Remove, TSysFault::AccessDenied},   {TSysCall::Lookup, TSysFault::DeviceError},
-        {TSysCall::SyncFolder, TSysFault::DeviceError}};
+    // InvalidArgument at a rename: a file system that cannot rename without
+    // replacing, where the file is linked into place instead.
+    const TFault faults[] = {{TSysCall::Open, TSysFault::TooManyFiles},
+                             {TSysCall::Status, TSysFault::DeviceError},
+                             {TSysCall::Read, TSysFault::DeviceError},
+                             {TSysCall::Read, TSysFault::Short},
+                             {TSysCall::Write, TSysFault::DiskFull},
+                             {TSysCall::Write, TSysFault::Short},
+                             {TSysCall::Sync, TSysFault::DeviceError},
+                             {TSysCall::Close, TSysFault::DeviceError},
+                             {TSysCall::Rename, TSysFault::AccessDenied},
+                             {TSysCall::Truncate, TSysFault::DeviceError},
+                             {TSysCall::Remove, TSysFault::AccessDenied},
+                             {TSysCall::Lookup, TSysFault::DeviceError},
+                             {TSysCall::SyncFolder, TSysFault::DeviceError},
+                             {TSysCall::Rename, TSysFault::InvalidArgument}};
     const TCommandCase& command = GetParam();
     for (const TFault& fault : faults) {
         for (TEachCallFailing each(fault.call, fault.fault); each.Next();) {

@@ -276,6 +276,31 @@ TEST(Export, FailsWhenItsOutputTakesNothing) {
     EXPECT_EQ(err.text, "videoteka-films: standard output: disk full\n");
 }
 
+#ifdef __linux__
+// Linked into place where the file system cannot rename without replacing,
+// the CSV is written whole even when its temporary name cannot be removed;
+// the user is told that, and which name is left.
+TEST(Export, SaysItsCsvIsWrittenWhenOnlyItsTemporaryNameIsLeft) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    TToolRun run;
+    {
+        TInjectedFaults faults({{os::TSysCall::Rename, 1, os::TSysFault::InvalidArgument},
+                                {os::TSysCall::Remove, 1, os::TSysFault::AccessDenied},
+                                {os::TSysCall::Remove, 2, os::TSysFault::AccessDenied}});
+        run = RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv")});
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("out.csv")) +
+                           ": written, but its temporary file " +
+                           ToUtf8(folder.Name("out.csv.1.tmp")) +
+                           " could not be removed: access denied (a read-only file, a folder or "
+                           "a device)\n");
+    EXPECT_EQ(RowsOf(ReadText(folder.Path() / "out.csv")).size(), 2u);
+}
+#endif
+
 TEST(Export, OfAMissingFileSaysSoAndWritesNothing) {
     TTempFolder folder;
     const TToolRun run =
