@@ -61,7 +61,8 @@ std::string ShownText(std::string_view utf8);
 // Whether the file may be written at `name`: ioOk when nothing is there,
 // or when `replace` allows replacing a film file or other regular file
 // that may be written; ioFileExists, ioAccessDenied (a folder, a device, a
-// read-only file) or the system's code otherwise.
+// read-only file) or the system's code otherwise. A name the system could
+// not tell about is looked at again before it is replaced.
 int MayWrite(const std::u16string& name, bool replace);
 
 int ExportFilms(const TTool& tool);

@@ -88,23 +88,32 @@ std::string ShownText(std::string_view utf8) {
 }
 
 int MayWrite(const std::u16string& name, bool replace) {
-    switch (os::LookUp(name)) {
+    const os::TEntry entry = os::LookUp(name);
+    switch (entry) {
     case os::TEntry::Missing:
-    case os::TEntry::Unknown: // the write itself meets whatever it is
         return ioOk;
     case os::TEntry::InvalidName:
         return ioPathNotFound;
     case os::TEntry::Folder:
         return ioAccessDenied;
     case os::TEntry::File:
+        if (!replace)
+            return ioFileExists;
+        break;
+    case os::TEntry::Unknown:
+        // Without replacing, the rename itself refuses whatever is there.
+        if (!replace)
+            return ioOk;
         break;
     }
-    if (!replace)
-        return ioFileExists;
     // Only what the window could write is replaced: a read-only file, a
-    // device or a pipe is not, whoever runs the tool.
+    // device or a pipe is not, whoever runs the tool. The window's own open
+    // asks the system again; a name it cannot tell about is not replaced.
     os::FileHandle file = os::NoFile;
-    if (const int code = os::OpenExistingFile(name, file))
+    const int code = os::OpenExistingFile(name, file);
+    if (code == ioFileNotFound && entry == os::TEntry::Unknown)
+        return ioOk; // nothing there after all
+    if (code != 0)
         return code;
     os::CloseFile(file);
     return ioOk;

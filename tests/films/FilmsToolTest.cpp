@@ -559,6 +559,33 @@ TEST(Import, LeavesAReadOnlyFilmFileAloneEvenWhenForced) {
               1);
 }
 
+// A first look at the name that fails (a disk error, a stale handle of a
+// network file system) tells nothing: the file is looked at again before it
+// is replaced, and a read-only one is left alone.
+TEST(Replacing, ASecondLookKeepsAReadOnlyFileWhenTheFirstFails) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    WriteText(folder.Path() / "kept", "mine");
+    MakeReadOnly(folder.Path() / "kept");
+    const std::vector<std::u16string> commands[] = {
+        {u"export", folder.Name("films.dat"), u"-o", folder.Name("kept"), u"--force"},
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("kept"), u"--force"},
+    };
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(ToUtf8(arguments.front()));
+        TToolRun run;
+        {
+            TInjectedFaults faults({{os::TSysCall::Lookup, 1, os::TSysFault::StaleFile}});
+            run = RunTool(arguments);
+            EXPECT_TRUE(faults.AllFired());
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("kept: access denied"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadText(folder.Path() / "kept"), "mine");
+    }
+}
+
 TEST(Import, AppendsAfterTheFilmsThere) {
     TTempFolder folder;
     WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
