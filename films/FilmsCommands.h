@@ -40,8 +40,8 @@ public:
 
     // A line on the standard error, after the program's name.
     void Error(const std::string& text) const;
-    // A line on the standard output.
-    void Report(const std::string& text) const;
+    // A line on the standard output; the I/O result of writing it.
+    int Report(const std::string& text) const;
     // The name as the user reads it.
     std::string Shown(const std::u16string& name) const;
     // Why a file operation failed, in words.

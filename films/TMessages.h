@@ -88,6 +88,8 @@ enum class TText {
     Repaired,
     NothingToRepair,
     RepairFailed,
+    CutNotForced,
+    MadeButLeft,
     StandardInput,
     StandardOutput,
 };

@@ -9,8 +9,8 @@ void TTool::Error(const std::string& text) const {
     Environment.err.Write("videoteka-films: " + text + "\n");
 }
 
-void TTool::Report(const std::string& text) const {
-    Environment.out.Write(text + "\n");
+int TTool::Report(const std::string& text) const {
+    return Environment.out.Write(text + "\n");
 }
 
 std::string TTool::Shown(const std::u16string& name) const {

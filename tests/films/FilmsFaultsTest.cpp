@@ -129,15 +129,16 @@ const TCommandCase kCommands[] = {
          return std::vector<std::u16string>{u"check", f.Name("f.dat"), u"--repair"};
      },
      [](const TTempFolder& f, bool) {
-         // Cut only once what goes is kept beside it.
+         // Cut only once what goes is kept beside it; not cut, it has
+         // nothing beside it.
          const TBytes now = ReadBytes(f.Path() / "f.dat");
          if (now == Imported()) {
              EXPECT_EQ(ReadBytes(f.Path() / "f.dat.partial"), (TBytes{1, 2, 3}));
+             EXPECT_EQ(FilesIn(f.Path()), (std::vector<std::string>{"f.dat", "f.dat.partial"}));
          } else {
              EXPECT_EQ(now, Joined(Imported(), {1, 2, 3}));
+             EXPECT_EQ(FilesIn(f.Path()), std::vector<std::string>{"f.dat"});
          }
-         for (const std::string& name : FilesIn(f.Path()))
-             EXPECT_TRUE(name == "f.dat" || name == "f.dat.partial") << name;
      }},
 };
 

@@ -14,6 +14,7 @@
 #include "filmfile/os/Os.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
+#include "films/TOutput.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TInjectedFaults.h"
@@ -882,6 +883,116 @@ TEST(Check, RepairsNoFileTheWindowMayNotWrite) {
     EXPECT_NE(run.err.find("f.dat: not repaired: "), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), bytes);
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"f.dat"});
+}
+
+// The report is the command's answer: one that cannot be written fails the
+// check, as it fails an export, and a repair is not begun without it. Cut
+// all the same, the user still learns where the cut bytes are kept.
+TEST(Check, FailsWhenItsReportCannotBeWritten) {
+    struct TFullAfter : TOutput {
+        explicit TFullAfter(int lines) : left(lines) {}
+        int Write(std::string_view) override { return left-- > 0 ? 0 : ioDiskFull; }
+        int left;
+    };
+    const struct {
+        const char* name;
+        int linesTaken;
+        bool cut;
+    } cases[] = {
+        {"from its first line", 0, false},
+        {"from the line that says where the cut bytes are", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder folder;
+        const TBytes whole = BytesOf({Clean()});
+        WriteBytes(folder.Path() / "f.dat", Joined(whole, {7, 7}));
+        TFullAfter out(c.linesTaken);
+        TStringOutput err;
+        const TToolEnvironment environment{out, err, os::StandardInput(), TLanguage::English, 2026};
+        EXPECT_EQ(RunFilmsTool({u"check", folder.Name("f.dat"), u"--repair"}, environment), 1);
+        EXPECT_EQ(err.text.find("videoteka-films: standard output: disk full\n"), 0u) << err.text;
+        if (c.cut) {
+            EXPECT_NE(
+                err.text.find("the last 2 bytes, part of a record, are cut off; they are kept "
+                              "in " +
+                              ToUtf8(folder.Name("f.dat.partial"))),
+                std::string::npos)
+                << err.text;
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial"), (TBytes{7, 7}));
+        } else {
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), Joined(whole, {7, 7}));
+            EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"f.dat"});
+        }
+    }
+}
+
+// Once the cut bytes are kept beside the file, the cut may still not be
+// made: the copy then goes again, so that a failed repair has written
+// nothing, or the user is told it is there. A cut made but not forced onto
+// the disk keeps its copy, and says so.
+TEST(Check, ARepairThatFailsAfterKeepingTheBytesSaysWhatItLeft) {
+    using os::TSysCall;
+    using os::TSysFault;
+    const struct {
+        const char* name;
+        TSysCall call; // the first of its kind once the copy is in place
+        TSysFault fault;
+        bool othersAdd;    // another program adds to the file just then
+        bool removalFails; // and the copy cannot be removed again
+        bool cut;
+        std::string said;
+    } cases[] = {
+        {"its status unknown", TSysCall::Status, TSysFault::DeviceError, false, false, false,
+         "f.dat: not repaired: "},
+        {"the cut refused", TSysCall::Truncate, TSysFault::AccessDenied, false, false, false,
+         "f.dat: not repaired: "},
+        {"added to meanwhile", TSysCall::Status, TSysFault::None, true, false, false,
+         "changed by another program meanwhile"},
+        {"its copy kept by the system", TSysCall::Truncate, TSysFault::AccessDenied, false, true,
+         false, "f.dat.partial: made for the repair, but could not be removed again"},
+        {"cut but not forced", TSysCall::Sync, TSysFault::DeviceError, false, false, true,
+         "are cut off and kept in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder folder;
+        const fs::path films = folder.Path() / "f.dat";
+        const TBytes whole = BytesOf({Clean()});
+        const TBytes bytes = Joined(whole, {5, 6, 7});
+        WriteBytes(films, bytes);
+        bool kept = false;
+        bool met = false;
+        os::SetFaultPlan([&](TSysCall call) {
+            if (!kept) {
+                kept = call == TSysCall::Rename;
+                return TSysFault::None;
+            }
+            if (c.removalFails && call == TSysCall::Remove)
+                return TSysFault::AccessDenied;
+            if (met || call != c.call)
+                return TSysFault::None;
+            met = true;
+            if (c.othersAdd)
+                AppendBytes(films, {9});
+            return c.fault;
+        });
+        const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
+        os::SetFaultPlan({});
+        EXPECT_TRUE(met);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        const bool copyLeft = c.cut || c.removalFails;
+        const std::vector<std::string> left =
+            copyLeft ? std::vector<std::string>{"f.dat", "f.dat.partial"}
+                     : std::vector<std::string>{"f.dat"};
+        EXPECT_EQ(FilesIn(folder.Path()), left);
+        if (copyLeft) {
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial"), (TBytes{5, 6, 7}));
+        }
+        EXPECT_EQ(ReadBytes(films), c.cut ? whole : c.othersAdd ? Joined(bytes, {9}) : bytes);
+    }
 }
 
 TEST(Check, OfAnEmptyFileIsClean) {
