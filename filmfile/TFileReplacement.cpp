@@ -25,6 +25,7 @@ int TFileReplacement::Begin(const std::u16string& target) {
     target_ = target;
     size_ = 0;
     placed_ = false;
+    leftBehind_.clear();
     if (const int code = os::OpenFolderFor(target, folder_))
         return code;
     for (int n = 1; n <= kMostTemporaryNames; ++n) {
@@ -67,16 +68,22 @@ int TFileReplacement::Commit(bool replace) {
     if (code == 0)
         code = closed;
     if (code == 0)
-        code = os::MoveIntoPlace(temporary_, target_, replace);
-    if (code != 0) {
+        code = os::MoveIntoPlace(temporary_, target_, replace, placed_);
+    if (code != 0 && !placed_) {
         Abandon();
         return code;
     }
+    // In place, and only a second name of it may be left: asked once more,
+    // since the file is safe under its own name whatever becomes of that.
+    if (code != 0 && os::RemoveFile(temporary_) == 0)
+        code = 0;
+    if (code != 0)
+        leftBehind_ = temporary_;
     temporary_.clear();
-    placed_ = true;
     const os::FileHandle folder = folder_;
     folder_ = os::NoFile;
-    return os::ForceOpenedFolder(folder);
+    const int forced = os::ForceOpenedFolder(folder);
+    return code != 0 ? code : forced;
 }
 
 void TFileReplacement::Abandon() noexcept {

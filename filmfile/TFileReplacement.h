@@ -28,10 +28,13 @@ public:
     // Forces, closes and renames: over an existing target only when
     // `replace` says so (ioFileExists otherwise), then forces the folder.
     // A failure before the rename removes the temporary file and leaves the
-    // target as it was; one after it (the folder could not be forced) leaves
-    // the file in place, and Placed() says so.
+    // target as it was; one after it leaves the file in place, and Placed()
+    // says so: the folder could not be forced, or, where the file was
+    // linked into place, its temporary name could not be removed even when
+    // asked twice, and LeftBehind() names it.
     int Commit(bool replace);
     bool Placed() const noexcept { return placed_; }
+    const std::u16string& LeftBehind() const noexcept { return leftBehind_; }
     // Closes and removes the temporary file; nothing of it stays.
     void Abandon() noexcept;
 
@@ -41,6 +44,7 @@ public:
 private:
     std::u16string target_;
     std::u16string temporary_;
+    std::u16string leftBehind_;
     os::FileHandle handle_ = os::NoFile;
     // The target's folder, opened before the temporary file is made in it,
     // so that the rename can be forced without a failure to open it after.

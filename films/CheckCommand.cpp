@@ -49,12 +49,33 @@ private:
               std::vector<std::string>& faults, std::vector<std::string>& notes) const;
     void Record(const TFilmRecord& record, std::uint64_t index);
     bool Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size);
+    bool Report(const std::string& text);
+    void RemoveMade(const std::u16string& name) const;
 
     const TTool& tool_;
     const std::u16string& films_;
     std::uint64_t damaged_ = 0;
     std::uint64_t noted_ = 0;
+    // The report is the command's answer: once it cannot be written, nothing
+    // more is done, and the failure is told on the standard error.
+    int reportFailure_ = 0;
 };
+
+bool TCheck::Report(const std::string& text) {
+    if (reportFailure_ != 0)
+        return false;
+    reportFailure_ = tool_.Report(text);
+    if (reportFailure_ != 0)
+        tool_.Error(tool_.StandardOutputFailure(reportFailure_));
+    return reportFailure_ == 0;
+}
+
+// A repair that did not cut leaves nothing of its own behind, or names it.
+void TCheck::RemoveMade(const std::u16string& name) const {
+    if (const int code = os::RemoveFile(name))
+        tool_.Error(
+            tool_.Messages.Say(TText::MadeButLeft, {tool_.Shown(name), tool_.Reason(code)}));
+}
 
 template <std::size_t Room>
 void TCheck::Text(const TFilmRecord::TShortString<Room>& field, TText name,
@@ -99,22 +120,26 @@ void TCheck::Record(const TFilmRecord& record, std::uint64_t index) {
     const std::string first = std::to_string(index * FilmRecordSize);
     const std::string last = std::to_string(index * FilmRecordSize + FilmRecordSize - 1);
     for (const std::string& fault : faults)
-        tool_.Report(say.Say(TText::CheckRecord, {number, first, last, fault}));
+        Report(say.Say(TText::CheckRecord, {number, first, last, fault}));
     for (const std::string& note : notes)
-        tool_.Report(say.Say(TText::CheckRecord, {number, first, last, note}));
+        Report(say.Say(TText::CheckRecord, {number, first, last, note}));
 }
 
 // The part of a record at the end goes only once it is kept beside the
 // file, as "<FILMS>.partial" (or .partial.2 ... when that is taken), and the
-// file is cut only if it is still exactly as it was read.
+// file is cut only if it is still exactly as it was read. A repair that
+// fails before the cut removes the copy it made.
 bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
     const TMessages& say = tool_.Messages;
     os::FileHandle handle = os::NoFile;
+    std::vector<std::u16string> made;
     const auto failed = [&](const std::u16string& name, int code) {
         if (handle != os::NoFile)
             os::CloseFile(handle);
         tool_.Error(
             say.Say(TText::RepairFailed, {tool_.Shown(films_), tool_.FileFailure(name, code)}));
+        for (const std::u16string& left : made)
+            RemoveMade(left);
         return false;
     };
     // Opened first, as the window opens it: a file it may not write is not
@@ -124,17 +149,23 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
         return failed(films_, code);
     }
     std::u16string kept;
+    TFileReplacement file;
     int code = ioFileExists;
     for (int n = 1; n <= 100 && code == ioFileExists; ++n) {
         const std::string suffix = n == 1 ? ".partial" : ".partial." + std::to_string(n);
         kept = films_ + std::u16string(suffix.begin(), suffix.end());
-        TFileReplacement file;
         code = file.Begin(kept);
         if (code == 0)
             code = file.Write(tail.data(), tail.size());
         if (code == 0)
             code = file.Commit(false);
     }
+    // In place but not surely on the disk, the copy is no safe keeping for
+    // what the cut would take away.
+    if (file.Placed())
+        made.push_back(kept);
+    if (!file.LeftBehind().empty())
+        made.push_back(file.LeftBehind());
     if (code != 0)
         return failed(kept, code);
     os::TFileStatus now;
@@ -143,15 +174,25 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
         code = ioFileChanged;
     if (code == 0)
         code = os::SetFileSize(handle, size - tail.size());
-    if (code == 0)
-        code = os::SyncFile(handle);
     if (code != 0)
         return failed(films_, code);
+    const std::string cutBytes = std::to_string(tail.size());
+    // Cut: from here on the copy holds bytes the file no longer has.
+    if (const int unforced = os::SyncFile(handle)) {
+        os::CloseFile(handle);
+        tool_.Error(say.Say(TText::CutNotForced, {tool_.Shown(films_), cutBytes, tool_.Shown(kept),
+                                                  tool_.Reason(unforced)}));
+        return false;
+    }
     // Cut and forced onto the disk: the repair is done, whatever closing says.
     os::CloseFile(handle);
     handle = os::NoFile;
-    tool_.Report(say.Say(TText::Repaired,
-                         {tool_.Shown(films_), std::to_string(tail.size()), tool_.Shown(kept)}));
+    const std::string repaired =
+        say.Say(TText::Repaired, {tool_.Shown(films_), cutBytes, tool_.Shown(kept)});
+    // Where the bytes went must reach the user, if not on the report then
+    // with the failure to write it.
+    if (!Report(repaired))
+        tool_.Error(repaired);
     return true;
 }
 
@@ -178,6 +219,8 @@ int TCheck::Run() {
             std::memcpy(record.Bytes(), block.data() + at * FilmRecordSize, FilmRecordSize);
             Record(record, records++);
         }
+        if (reportFailure_ != 0)
+            break;
         if (done < block.size()) {
             tail.assign(block.begin() + static_cast<std::ptrdiff_t>(whole * FilmRecordSize),
                         block.begin() + static_cast<std::ptrdiff_t>(done));
@@ -187,25 +230,27 @@ int TCheck::Run() {
     os::CloseFile(input);
 
     const std::string shown = tool_.Shown(films_);
-    tool_.Report(say.Say(TText::CheckRecords, {shown, std::to_string(records)}));
+    Report(say.Say(TText::CheckRecords, {shown, std::to_string(records)}));
     bool partial = !tail.empty();
     if (partial)
-        tool_.Report(say.Say(TText::CheckPartial, {shown, std::to_string(tail.size())}));
+        Report(say.Say(TText::CheckPartial, {shown, std::to_string(tail.size())}));
+    // A repair nobody would hear of is not begun.
+    if (reportFailure_ != 0)
+        return exitFailed;
     if (tool_.Options.repair) {
         if (partial && Repair(tail, records * FilmRecordSize + tail.size()))
             partial = false;
         else if (!partial)
-            tool_.Report(say.Say(TText::NothingToRepair, {shown}));
+            Report(say.Say(TText::NothingToRepair, {shown}));
     }
     if (noted_ != 0)
-        tool_.Report(say.Say(TText::CheckNotes, {shown, std::to_string(noted_)}));
-    if (damaged_ == 0 && !partial) {
-        tool_.Report(say.Say(TText::CheckClean, {shown}));
-        return exitDone;
-    }
+        Report(say.Say(TText::CheckNotes, {shown, std::to_string(noted_)}));
+    const bool clean = damaged_ == 0 && !partial;
+    if (clean)
+        Report(say.Say(TText::CheckClean, {shown}));
     if (damaged_ != 0)
-        tool_.Report(say.Say(TText::CheckDamaged, {shown, std::to_string(damaged_)}));
-    return exitFailed;
+        Report(say.Say(TText::CheckDamaged, {shown, std::to_string(damaged_)}));
+    return clean && reportFailure_ == 0 ? exitDone : exitFailed;
 }
 
 } // namespace

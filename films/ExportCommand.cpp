@@ -167,16 +167,12 @@ int ExportFilms(const TTool& tool) {
         if (options.output)
             tool.Error(tool.FileFailure(*options.output, code));
         else
-            tool.Error(tool.Messages.Say(
-                TText::FileFailure, {tool.Messages.Say(TText::StandardOutput), tool.Reason(code)}));
+            tool.Error(tool.StandardOutputFailure(code));
         return exitFailed;
     }
     if (options.output) {
         if (const int code = file.Commit(options.force)) {
-            tool.Error(file.Placed()
-                           ? tool.Messages.Say(TText::NotForced,
-                                               {tool.Shown(*options.output), tool.Reason(code)})
-                           : tool.FileFailure(*options.output, code));
+            tool.Error(tool.CommitFailure(file, *options.output, code));
             return exitFailed;
         }
     }

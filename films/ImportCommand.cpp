@@ -353,10 +353,8 @@ int TImport::Run() {
     if (code == 0)
         code = options_.append ? appender_.Commit() : replacement_.Commit(options_.force);
     if (code != 0) {
-        if (!options_.append && replacement_.Placed())
-            tool_.Error(say.Say(TText::NotForced, {tool_.Shown(films_), tool_.Reason(code)}));
-        else
-            tool_.Error(tool_.FileFailure(films_, code));
+        tool_.Error(options_.append ? tool_.FileFailure(films_, code)
+                                    : tool_.CommitFailure(replacement_, films_, code));
         Abandon();
         return exitFailed;
     }

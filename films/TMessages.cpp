@@ -143,6 +143,8 @@ found); 2 a mistake on the command line.
      "--repair"},
     {TText::NotForced, "{0}: written, but its folder could not be forced onto the disk: {1}",
      "{0}: записан, но папку не удалось записать на диск: {1}"},
+    {TText::TemporaryLeft, "{0}: written, but its temporary file {1} could not be removed: {2}",
+     "{0}: записан, но его временный файл {1} удалить не удалось: {2}"},
 
     {TText::CsvFieldFault, "{0}:{1}: column {2} ({3}): {4}", "{0}:{1}: столбец {2} ({3}): {4}"},
     {TText::CsvLineFault, "{0}:{1}: {2}", "{0}:{1}: {2}"},
@@ -231,6 +233,13 @@ found); 2 a mistake on the command line.
     {TText::NothingToRepair, "{0}: no part of a record at the end; nothing to cut",
      "{0}: в конце нет части записи; отрезать нечего"},
     {TText::RepairFailed, "{0}: not repaired: {1}", "{0}: не исправлен: {1}"},
+    {TText::CutNotForced,
+     "{0}: the last {1} bytes, part of a record, are cut off and kept in {2}, but the cut "
+     "could not be forced onto the disk: {3}",
+     "{0}: последние {1} байт (часть записи) отрезаны и сохранены в {2}, но записать это на "
+     "диск не удалось: {3}"},
+    {TText::MadeButLeft, "{0}: made for the repair, but could not be removed again: {1}",
+     "{0}: создан для исправления, но удалить его не удалось: {1}"},
     {TText::StandardInput, "standard input", "стандартный ввод"},
     {TText::StandardOutput, "standard output", "стандартный вывод"},
 };

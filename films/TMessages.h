@@ -42,6 +42,7 @@ enum class TText {
     AppendMissing,
     AppendPartial,
     NotForced,
+    TemporaryLeft,
     // Import
     CsvFieldFault,
     CsvLineFault,
@@ -87,6 +88,8 @@ enum class TText {
     Repaired,
     NothingToRepair,
     RepairFailed,
+    CutNotForced,
+    MadeButLeft,
     StandardInput,
     StandardOutput,
 };

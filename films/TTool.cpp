@@ -9,8 +9,8 @@ void TTool::Error(const std::string& text) const {
     Environment.err.Write("videoteka-films: " + text + "\n");
 }
 
-void TTool::Report(const std::string& text) const {
-    Environment.out.Write(text + "\n");
+int TTool::Report(const std::string& text) const {
+    return Environment.out.Write(text + "\n");
 }
 
 std::string TTool::Shown(const std::u16string& name) const {
@@ -46,6 +46,20 @@ std::string TTool::FileFailure(const std::u16string& name, int code) const {
     return Messages.Say(TText::FileFailure, {Shown(name), Reason(code)});
 }
 
+std::string TTool::StandardOutputFailure(int code) const {
+    return Messages.Say(TText::FileFailure, {Messages.Say(TText::StandardOutput), Reason(code)});
+}
+
+std::string TTool::CommitFailure(const TFileReplacement& file, const std::u16string& name,
+                                 int code) const {
+    if (!file.Placed())
+        return FileFailure(name, code);
+    if (!file.LeftBehind().empty())
+        return Messages.Say(TText::TemporaryLeft,
+                            {Shown(name), Shown(file.LeftBehind()), Reason(code)});
+    return Messages.Say(TText::NotForced, {Shown(name), Reason(code)});
+}
+
 std::string ShownText(std::string_view utf8) {
     constexpr std::size_t kMostCharacters = 40;
     std::string shown;
@@ -74,23 +88,32 @@ std::string ShownText(std::string_view utf8) {
 }
 
 int MayWrite(const std::u16string& name, bool replace) {
-    switch (os::LookUp(name)) {
+    const os::TEntry entry = os::LookUp(name);
+    switch (entry) {
     case os::TEntry::Missing:
-    case os::TEntry::Unknown: // the write itself meets whatever it is
         return ioOk;
     case os::TEntry::InvalidName:
         return ioPathNotFound;
     case os::TEntry::Folder:
         return ioAccessDenied;
     case os::TEntry::File:
+        if (!replace)
+            return ioFileExists;
+        break;
+    case os::TEntry::Unknown:
+        // Without replacing, the rename itself refuses whatever is there.
+        if (!replace)
+            return ioOk;
         break;
     }
-    if (!replace)
-        return ioFileExists;
     // Only what the window could write is replaced: a read-only file, a
-    // device or a pipe is not, whoever runs the tool.
+    // device or a pipe is not, whoever runs the tool. The window's own open
+    // asks the system again; a name it cannot tell about is not replaced.
     os::FileHandle file = os::NoFile;
-    if (const int code = os::OpenExistingFile(name, file))
+    const int code = os::OpenExistingFile(name, file);
+    if (code == ioFileNotFound && entry == os::TEntry::Unknown)
+        return ioOk; // nothing there after all
+    if (code != 0)
         return code;
     os::CloseFile(file);
     return ioOk;

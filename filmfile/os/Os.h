@@ -185,8 +185,12 @@ int CreateNewFile(const std::u16string& name, FileHandle& file);
 // Gives the file `from` the name `to`, in one step that a power cut leaves
 // either undone or done. Over an existing `to` only when `replace` says so,
 // and ioFileExists otherwise, decided by the system at the moment of the
-// rename.
-int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace);
+// rename. `placed` says whether the file is under `to` now, which it can be
+// after a failure too: where the file system cannot rename without
+// replacing, the file is linked under `to` and `from` removed after, and
+// when that removal fails the file has both names; the code then is the
+// removal's.
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace, bool& placed);
 
 // The folder that holds the name, opened before a name is made, renamed or
 // removed there, so that a failure to open it changes nothing; afterwards
@@ -225,7 +229,9 @@ enum class TSysCall {
 // ReadOnlyDisk is a disk that has turned read-only under the file (EROFS,
 // as Linux answers once a file system's journal has failed); StaleFile a
 // file that the system no longer takes the handle for (ESTALE; Windows'
-// ERROR_FILE_INVALID).
+// ERROR_FILE_INVALID); Unlisted a failure that no film-file code names, a
+// file system that has found itself damaged (EBADMSG; Windows'
+// ERROR_FILE_CORRUPT).
 enum class TSysFault {
     None,
     Interrupted,
@@ -237,7 +243,8 @@ enum class TSysFault {
     TooManyFiles,
     ReadOnlyDisk,
     InvalidArgument,
-    StaleFile
+    StaleFile,
+    Unlisted
 };
 
 // Asked before every system call of the file functions. Empty, the calls

@@ -149,6 +149,8 @@ int ErrnoFor(TSysFault fault) {
 #else
         return EIO;
 #endif
+    case TSysFault::Unlisted:
+        return EBADMSG;
     }
     return 0;
 }
@@ -315,6 +317,11 @@ int Accept(int fd, bool empty, FileHandle& file) {
     else if (error == 0 && empty &&
              Retried(TSysCall::Truncate, [&] { return ::ftruncate(fd, 0); }) != 0)
         error = CodeFor(errno);
+    // Emptied only in the system's memory until forced: a power cut would
+    // bring the old films back into a file the user was told is empty, as
+    // it would bring back a deleted one.
+    else if (error == 0 && empty)
+        error = SyncFile(fd);
     if (error != 0) {
         Close(fd);
         return error;
@@ -791,18 +798,22 @@ namespace {
 // rename() takes the place of whatever has the name; a link cannot, and so
 // puts a file into place only where nothing is. Linux can do the same in
 // one rename where the file system allows it.
-int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+int RenameWithoutReplacing(const std::string& from, const std::string& to, bool& placed) {
 #ifdef RENAME_NOREPLACE
     if (Retried(TSysCall::Rename, [&] {
             return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-        }) == 0)
+        }) == 0) {
+        placed = true;
         return 0;
+    }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
 #endif
     if (Retried(TSysCall::Rename, [&] { return ::link(from.c_str(), to.c_str()); }) != 0)
         return errno;
-    // Both names now lead to the file; the temporary one goes.
+    // Both names now lead to the file, which is in place whatever becomes
+    // of the temporary name.
+    placed = true;
     if (Retried(TSysCall::Remove, [&] { return ::unlink(from.c_str()); }) != 0)
         return errno;
     return 0;
@@ -810,7 +821,9 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
 
 } // namespace
 
-int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
+                  bool& placed) {
+    placed = false;
     std::string fromPath, toPath;
     if (!ToPath(from, fromPath) || !ToPath(to, toPath))
         return ioPathNotFound;
@@ -819,12 +832,15 @@ int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool rep
         if (Retried(TSysCall::Rename, [&] { return ::rename(fromPath.c_str(), toPath.c_str()); }) !=
             0)
             error = errno;
+        else
+            placed = true;
     } else {
-        error = RenameWithoutReplacing(fromPath, toPath);
+        error = RenameWithoutReplacing(fromPath, toPath, placed);
     }
-    if (error == EEXIST)
+    if (error == EEXIST && !placed)
         return ioFileExists;
-    return error != 0 ? CodeFor(error, toPath) : 0;
+    // The temporary name's own failure, once the file is in place.
+    return error == 0 ? 0 : CodeFor(error, placed ? fromPath : toPath);
 }
 
 int OpenFolderFor(const std::u16string& name, FileHandle& folder) {

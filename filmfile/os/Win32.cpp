@@ -112,6 +112,8 @@ DWORD ErrorFor(TSysFault fault) {
         return ERROR_INVALID_PARAMETER;
     case TSysFault::StaleFile:
         return ERROR_FILE_INVALID;
+    case TSysFault::Unlisted:
+        return ERROR_FILE_CORRUPT;
     }
     return ERROR_SUCCESS;
 }
@@ -171,9 +173,11 @@ bool IsDisk(FileHandle file) {
 }
 
 // Opens a name that PathOfAFile let through. Made anew (CREATE_NEW), a
-// name that is taken answers ioFileExists.
+// name that is taken answers ioFileExists. `existed`, when asked, says
+// whether the name was a file before the call (CREATE_ALWAYS has then
+// emptied it).
 int OpenDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
-                 FileHandle& file) {
+                 FileHandle& file, bool* existed = nullptr) {
     const HANDLE h = Sys(TSysCall::Open, INVALID_HANDLE_VALUE, [&] {
         return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
@@ -183,6 +187,8 @@ int OpenDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disp
         const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
         return disposition == CREATE_NEW && taken ? ioFileExists : CodeFor(error);
     }
+    if (existed != nullptr)
+        *existed = GetLastError() == ERROR_ALREADY_EXISTS;
     file = reinterpret_cast<FileHandle>(h);
     // Whatever the name check missed, a device or a pipe is still no disk
     // file: a record written there would be lost or land on the device. (A
@@ -195,14 +201,14 @@ int OpenDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disp
     return 0;
 }
 
-int Open(const std::u16string& name, DWORD disposition, FileHandle& file) {
+int Open(const std::u16string& name, DWORD disposition, FileHandle& file, bool* existed = nullptr) {
     std::wstring path;
     if (const int code = PathOfAFile(name, path))
         return code;
     if (const int code = RefuseReadOnly(path))
         return code;
     return OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        disposition, file);
+                        disposition, file, existed);
 }
 
 // What a transfer that a test cuts short moves: less than a record, so
@@ -259,7 +265,19 @@ OVERLAPPED At(std::uint64_t offset) {
 int CreateEmptyFile(const std::u16string& name, FileHandle& file) {
     // A new file's folder entry is in NTFS's journal, which the system
     // writes on its own; there is no folder handle to force it by.
-    return Open(name, CREATE_ALWAYS, file);
+    bool existed = false;
+    if (const int code = Open(name, CREATE_ALWAYS, file, &existed))
+        return code;
+    // An emptied file's new size is not on the disk until forced: a power
+    // cut would bring the old films back, as it would a deleted file.
+    if (existed) {
+        if (const int code = SyncFile(file)) {
+            CloseFile(file);
+            file = NoFile;
+            return code;
+        }
+    }
+    return 0;
 }
 
 int OpenExistingFile(const std::u16string& name, FileHandle& file) {
@@ -541,17 +559,22 @@ int CreateNewFile(const std::u16string& name, FileHandle& file) {
                         CREATE_NEW, file);
 }
 
-int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
+int MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
+                  bool& placed) {
+    placed = false;
     std::wstring fromPath, toPath;
     if (const int code = PathOfAFile(from, fromPath))
         return code;
     if (const int code = PathOfAFile(to, toPath))
         return code;
-    // Write-through: the rename is on the disk when the call returns.
+    // Write-through: the rename is on the disk when the call returns. It is
+    // one step, done or not, whatever the file system.
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (Sys(TSysCall::Rename, FALSE,
-            [&] { return MoveFileExW(fromPath.c_str(), toPath.c_str(), flags); }))
+            [&] { return MoveFileExW(fromPath.c_str(), toPath.c_str(), flags); })) {
+        placed = true;
         return 0;
+    }
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
                                                                        : CodeFor(error);

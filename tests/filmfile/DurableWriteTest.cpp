@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,53 @@ TEST_F(DurableWrite, AFailedSyncTakesBackNoFilmAnotherWroteMeanwhile) {
         EXPECT_EQ(ReadBytes(named), c.want);
     }
 }
+
+// Emptied only in the system's memory, a file would hold its old films again
+// after a power cut: the emptying is forced as a removal is.
+TEST_F(DurableWrite, AnEmptiedFileIsForcedOntoTheDiskBeforeItCounts) {
+    const std::vector<TSysCall> calls = CallsOf([&] { Create(earlier); });
+    EXPECT_EQ(Count(calls, TSysCall::Sync), 1);
+#ifndef _WIN32
+    EXPECT_TRUE(MadeAfter(calls, TSysCall::Sync, TSysCall::Truncate));
+#endif
+    EXPECT_EQ(ReadBytes(earlier), TBytes());
+}
+
+struct TEmptyingFault {
+    const char* name;
+    TSysCall call;
+    bool emptied; // whether the file is empty after the failure
+};
+
+void PrintTo(const TEmptyingFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+class EmptyingFailure : public FileCommandsTest,
+                        public testing::WithParamInterface<TEmptyingFault> {};
+
+TEST_P(EmptyingFailure, FailsTheCreateWithItsOwnCode) {
+    {
+        TInjectedFaults faults({{GetParam().call, 1, TSysFault::DeviceError}});
+        const TFailure failure = FailureOf([&] { Create(earlier); });
+        EXPECT_TRUE(faults.AllFired());
+        EXPECT_EQ(failure.code, ioDeviceFailure);
+        EXPECT_EQ(failure.message, "I/O error 1117");
+    }
+    EXPECT_EQ(filmFile.State(), TState::Closed);
+    EXPECT_EQ(ReadBytes(earlier), GetParam().emptied ? TBytes() : BytesOf({kFilmA, kFilmB}));
+}
+
+const TEmptyingFault kEmptyingFaults[] = {
+// Windows empties the file as it opens it: there is no call of its own to fail.
+#ifndef _WIN32
+    {"Emptying", TSysCall::Truncate, false},
+#endif
+    {"ForcingTheEmptiedFile", TSysCall::Sync, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(FilmFile, EmptyingFailure, testing::ValuesIn(kEmptyingFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
 // Windows keeps folders in a journal of its own and gives no handle to force
@@ -464,6 +512,83 @@ std::string Mount(const char* source, const fs::path& target, const char* type, 
 // What went wrong, if `got` is not `want`.
 template <typename T> std::string Expect(const char* what, const T& got, const T& want) {
     return got == want ? "" : std::string(what) + " is not as it should be; ";
+}
+
+// The folders the process holds open, by their paths: while a folder is
+// forced, the one being forced is among them.
+std::set<fs::path> OpenFolders() {
+    std::set<fs::path> folders;
+    std::error_code error;
+    for (fs::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        const fs::path target = fs::read_symlink(it->path(), ignored);
+        // The listing's own descriptor is of /proc.
+        if (target.is_absolute() && target.string().rfind("/proc/", 0) != 0 &&
+            fs::is_directory(target, ignored))
+            folders.insert(target);
+    }
+    return folders;
+}
+
+// Sets the process's current folder while it lives.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const fs::path& folder) : saved_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~TCurrentFolder() { fs::current_path(saved_); }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    fs::path saved_;
+};
+
+// The folder forced is the one whose entry changed: the file's own, or, for
+// a link to nothing, the folder where the link leads, which a relative link
+// gives from the link's folder, not from the current one.
+TEST_F(DurableWrite, TheFolderForcedIsTheOneWhereTheEntryChanged) {
+    const fs::path work = folder.Path() / "work";
+    const fs::path shelf = folder.Path() / "shelf";
+    fs::create_directory(work);
+    fs::create_directory(shelf);
+    WriteBytes(shelf / "old.dat", BytesOf(kFilmA));
+    fs::create_symlink("target.dat", shelf / "link.dat");
+    const TCurrentFolder current(work); // any folder but the files'
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        fs::path made;
+    } cases[] = {
+        {"a new file", [&] { Create(shelf / "fresh.dat"); }, shelf / "fresh.dat"},
+        {"a deleted file", [&] { Delete(shelf / "old.dat"); }, {}},
+        {"through a relative link to nothing", [&] { Create(shelf / "link.dat"); },
+         shelf / "target.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::set<fs::path> before = OpenFolders();
+        std::vector<std::set<fs::path>> forced;
+        os::SetFaultPlan([&](TSysCall call) {
+            if (call == TSysCall::SyncFolder) {
+                std::set<fs::path> opened;
+                for (const fs::path& open : OpenFolders())
+                    if (before.count(open) == 0)
+                        opened.insert(open);
+                forced.push_back(opened);
+            }
+            return TSysFault::None;
+        });
+        const TFailure failure = FailureOf(c.command);
+        os::SetFaultPlan({});
+        EXPECT_EQ(failure.message, "");
+        EXPECT_EQ(forced, std::vector<std::set<fs::path>>{{fs::canonical(shelf)}});
+        if (!c.made.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(c.made));
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(work));
 }
 
 using RealDevice = FileCommandsTest;

@@ -207,6 +207,8 @@ std::string FaultName(TSysFault fault) {
         return "InvalidArgument";
     case TSysFault::StaleFile:
         return "StaleFile";
+    case TSysFault::Unlisted:
+        return "Unlisted";
     }
     return "?";
 }

@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,8 +29,12 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -337,7 +344,229 @@ TEST_F(FileFaultsTest, WritingToAPipeWithNoReaderFailsInsteadOfEndingTheProcess)
 }
 #endif
 
+#ifndef _WIN32
+// Whatever the standard output is, the empty name writes the record into it:
+// a stream has nothing to force, and the system's saying so is no failure;
+// a stream that fails to force is one.
+class TStandardOutputTo {
+public:
+    explicit TStandardOutputTo(int fd) {
+        std::cout.flush();
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        ::dup2(fd, STDOUT_FILENO);
+    }
+    ~TStandardOutputTo() {
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    TStandardOutputTo(const TStandardOutputTo&) = delete;
+    TStandardOutputTo& operator=(const TStandardOutputTo&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+bool MakePipe(int& writer, int& reader) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return false;
+    reader = ends[0];
+    writer = ends[1];
+    return true;
+}
+
+bool MakeTerminal(int& writer, int& reader) {
+    reader = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (reader < 0 || ::grantpt(reader) != 0 || ::unlockpt(reader) != 0)
+        return false;
+    writer = ::open(::ptsname(reader), O_RDWR | O_NOCTTY);
+    termios raw{};
+    if (writer < 0 || ::tcgetattr(writer, &raw) != 0)
+        return false;
+    ::cfmakeraw(&raw); // the bytes as they are, no line endings made of them
+    return ::tcsetattr(writer, TCSANOW, &raw) == 0;
+}
+
+bool MakeNullDevice(int& writer, int& reader) {
+    reader = -1;
+    writer = ::open("/dev/null", O_WRONLY);
+    return writer >= 0;
+}
+
+bool MakeSocket(int& writer, int& reader) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+        return false;
+    writer = ends[0];
+    reader = ends[1];
+    return true;
+}
+
+TBytes Drain(int reader) {
+    TBytes bytes;
+    if (::fcntl(reader, F_SETFL, O_NONBLOCK) != 0)
+        return bytes;
+    std::uint8_t chunk[256];
+    for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    return bytes;
+}
+
+TEST_F(FileFaultsTest, TheEmptyNameWritesIntoAStandardOutputOfAnyKind) {
+    const struct {
+        const char* name;
+        bool (*make)(int& writer, int& reader);
+        TSysFault syncFault;
+    } kinds[] = {
+        {"a pipe", MakePipe, TSysFault::None},
+        {"a terminal", MakeTerminal, TSysFault::None},
+        {"the null device", MakeNullDevice, TSysFault::None},
+        {"a socket", MakeSocket, TSysFault::None},
+        {"a pipe that fails to force", MakePipe, TSysFault::DeviceError},
+    };
+    filmBuffer = kFilmA;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        int writer = -1;
+        int reader = -1;
+        ASSERT_TRUE(kind.make(writer, reader));
+        TFailure created;
+        TFailure written;
+        bool fired = false;
+        {
+            const TStandardOutputTo output(writer);
+            std::vector<TInjectedFaults::TAt> faults;
+            if (kind.syncFault != TSysFault::None)
+                faults.push_back({TSysCall::Sync, 1, kind.syncFault});
+            TInjectedFaults injected(faults);
+            created = FailureOf([&] { CreateFilmFile(session, u""); });
+            written = FailureOf([&] { Write(); });
+            fired = injected.AllFired();
+        }
+        EXPECT_TRUE(fired);
+        EXPECT_EQ(created.code, 0) << created.message;
+        EXPECT_EQ(written.code, CodeOfFault(kind.syncFault)) << written.message;
+        // A stream is not cut back: the record is there either way.
+        if (reader >= 0) {
+            EXPECT_EQ(Drain(reader), BytesOf(kFilmA));
+            ::close(reader);
+        }
+        ::close(writer);
+    }
+}
+#endif
+
+// ---- Failures that no code names ----
+
+// The system's own word for what went wrong, never a cause that was not the
+// cause: a failure the film-file codes have no word for is shown as the
+// system's general failure.
+TEST_F(FileFaultsTest, AFailureNoCodeNamesIsNeverShownAsAccessDenied) {
+    const struct {
+        const char* name;
+        TSysCall call;
+        std::function<void()> command;
+    } commands[] = {
+        {"creating", TSysCall::Open, [&] { Create(missing); }},
+        {"loading", TSysCall::Read, [&] { Open(named); }},
+        {"writing", TSysCall::Write,
+         [&] {
+             Open(earlier);
+             Write();
+         }},
+        {"deleting", TSysCall::Remove, [&] { Delete(earlier); }},
+    };
+    const int code = CodeOfFault(TSysFault::Unlisted);
+    ASSERT_NE(code, ioAccessDenied);
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        TInjectedFaults faults({{command.call, 1, TSysFault::Unlisted}});
+        const TFailure failure = FailureOf(command.command);
+        EXPECT_TRUE(faults.AllFired());
+        EXPECT_EQ(failure.code, code);
+        EXPECT_EQ(failure.message, "I/O error " + std::to_string(code));
+    }
+}
+
 // ---- Memory ----
+
+// A sparse file of that many bytes; through the file layer, since the C++
+// library of the Windows cross-build cannot lengthen a file as far as a
+// terabyte.
+fs::path SparseFile(const fs::path& name, std::uint64_t size) {
+    WriteBytes(name, {});
+    os::FileHandle file = os::NoFile;
+    if (os::OpenExistingFile(name.u16string(), file) != 0)
+        return {};
+    const int code = os::SetFileSize(file, size);
+    os::CloseFile(file);
+    return code == 0 ? name : fs::path();
+}
+
+// Why opening the file failed, if not for the film file: were the load let
+// through, it fails at its first read rather than read on.
+std::string RefusalToLoad(const std::function<void()>& open) {
+    TInjectedFaults faults({{TSysCall::Read, 1, TSysFault::DeviceError}});
+    try {
+        open();
+    } catch (const EInOutError& error) {
+        return "the film file's own failure: " + std::string(error.what());
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// Not just against a cap a test sets: against what the machine has.
+TEST_F(FileFaultsTest, AFileLargerThanTheMachinesMemoryIsRefused) {
+    const std::uint64_t size = std::uint64_t{1} << 40; // a terabyte
+    const fs::path huge = SparseFile(folder.Path() / "huge.dat", size);
+    ASSERT_FALSE(huge.empty());
+    ASSERT_EQ(os::MemoryCap(), 0u);
+    EXPECT_EQ(RefusalToLoad([&] { Open(huge); }),
+              "Not enough memory to load " + std::to_string(size / FilmRecordSize) + " films");
+    EXPECT_EQ(recordsLoaded, 0);
+}
+
+#ifdef __linux__
+// The address space the process already uses.
+std::uint64_t AddressSpaceInUse() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "re");
+    unsigned long long pages = 0;
+    if (statm && std::fscanf(statm, "%llu", &pages) != 1)
+        pages = 0;
+    if (statm)
+        std::fclose(statm);
+    return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Under `ulimit -v` the process gets what the limit leaves of its address
+// space, not the whole limit: a table that fits the limit but not what is
+// left of it is refused.
+TEST_F(FileFaultsTest, UnderAnAddressSpaceLimitWhatIsInUseCounts) {
+    const std::uint64_t inUse = AddressSpaceInUse();
+    const std::uint64_t room = std::uint64_t{64} << 20;
+    // More than the limit leaves, less than the limit itself.
+    const std::uint64_t table = room + inUse / 2;
+    if (table > os::AvailableMemory())
+        GTEST_SKIP() << "the address space in use is larger than the memory that could tell";
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    if (before.rlim_cur != RLIM_INFINITY && before.rlim_cur < inUse + room)
+        GTEST_SKIP() << "the address space is limited already";
+    const std::uint64_t records = table / FilmRowBytes + 1;
+    const fs::path large = SparseFile(folder.Path() / "large.dat", records * FilmRecordSize);
+    ASSERT_FALSE(large.empty());
+
+    rlimit lowered = before;
+    lowered.rlim_cur = inUse + room;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &lowered), 0);
+    const std::string refused = RefusalToLoad([&] { Open(large); });
+    ::setrlimit(RLIMIT_AS, &before);
+    EXPECT_EQ(refused, "Not enough memory to load " + std::to_string(records) + " films");
+}
+#endif
 
 TEST_F(FileFaultsTest, AFileTooLargeForMemoryIsRefusedBeforeAnyFilmIsLoaded) {
     // A sparse file of some tens of gigabytes against a machine's memory,

@@ -185,6 +185,47 @@ TEST(FileReplacement, SaysWhenTheFileIsInPlaceButItsFolderNotForced) {
 #endif
 }
 
+#ifdef __linux__
+// Where the file system cannot rename without replacing (renameat2 answers
+// EINVAL), the file is linked into place and its temporary name removed
+// after. That removal failing leaves the file in place: it is asked once
+// more, and if it fails again the caller is told which name is left.
+TEST(FileReplacement, LinkedIntoPlaceSaysWhatBecameOfItsTemporaryName) {
+    const struct {
+        const char* name;
+        int removalsFailing;
+        int code;
+        std::set<std::string> entries;
+    } cases[] = {
+        {"removed when asked again", 1, 0, {"films.dat"}},
+        {"left", 2, ioAccessDenied, {"films.dat", "films.dat.1.tmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder folder;
+        TFileReplacement file;
+        ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
+        ASSERT_EQ(file.Write(kNew.data(), kNew.size()), 0);
+        std::vector<TInjectedFaults::TAt> faults = {
+            {TSysCall::Rename, 1, TSysFault::InvalidArgument}};
+        for (int nth = 1; nth <= c.removalsFailing; ++nth)
+            faults.push_back({TSysCall::Remove, nth, TSysFault::AccessDenied});
+        int code = -1;
+        {
+            TInjectedFaults injected(faults);
+            code = file.Commit(false);
+            EXPECT_TRUE(injected.AllFired());
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_TRUE(file.Placed());
+        EXPECT_EQ(file.LeftBehind(),
+                  c.code == 0 ? std::u16string() : folder.Name("films.dat.1.tmp"));
+        EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
+        EXPECT_EQ(Entries(folder), c.entries);
+    }
+}
+#endif
+
 // ---- Films appended ----
 
 // A film file of two films, to add to.
@@ -298,8 +339,10 @@ TEST(NewFiles, AreMadeOnlyWhereNothingIs) {
     EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
 
     WriteBytes(folder.Path() / "new.dat", kNew);
-    EXPECT_EQ(os::MoveIntoPlace(folder.Name("new.dat"), folder.Name("films.dat"), false),
+    bool placed = true;
+    EXPECT_EQ(os::MoveIntoPlace(folder.Name("new.dat"), folder.Name("films.dat"), false, placed),
               ioFileExists);
+    EXPECT_FALSE(placed);
     EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
     EXPECT_EQ(ReadBytes(folder.Path() / "new.dat"), kNew);
 }

@@ -48,11 +48,15 @@ int CodeOfFault(os::TSysFault fault) {
         return 19; // ERROR_WRITE_PROTECT, the system's own number
     case os::TSysFault::StaleFile:
         return ioGeneralFailure; // never read as the program's own ioFileChanged
+    case os::TSysFault::Unlisted:
+        return 1392; // ERROR_FILE_CORRUPT, the system's own number
 #else
     case os::TSysFault::ReadOnlyDisk:
         return ioAccessDenied;
     case os::TSysFault::StaleFile:
         return ioNetworkFailure;
+    case os::TSysFault::Unlisted:
+        return ioGeneralFailure;
 #endif
     }
     return ioOk;

@@ -129,29 +129,38 @@ const TCommandCase kCommands[] = {
          return std::vector<std::u16string>{u"check", f.Name("f.dat"), u"--repair"};
      },
      [](const TTempFolder& f, bool) {
-         // Cut only once what goes is kept beside it.
+         // Cut only once what goes is kept beside it; not cut, it has
+         // nothing beside it.
          const TBytes now = ReadBytes(f.Path() / "f.dat");
          if (now == Imported()) {
              EXPECT_EQ(ReadBytes(f.Path() / "f.dat.partial"), (TBytes{1, 2, 3}));
+             EXPECT_EQ(FilesIn(f.Path()), (std::vector<std::string>{"f.dat", "f.dat.partial"}));
          } else {
              EXPECT_EQ(now, Joined(Imported(), {1, 2, 3}));
+             EXPECT_EQ(FilesIn(f.Path()), std::vector<std::string>{"f.dat"});
          }
-         for (const std::string& name : FilesIn(f.Path()))
-             EXPECT_TRUE(name == "f.dat" || name == "f.dat.partial") << name;
      }},
 };
 
 class ToolUnderFaults : public testing::TestWithParam<TCommandCase> {};
 
 TEST_P(ToolUnderFaults, LeavesEveryFileWholeAndSaysWhenItFailed) {
-    const TFault faults[] = {
-        {TSysCall::Open, TSysFault::TooManyFiles},     {TSysCall::Status, TSysFault::DeviceError},
-        {TSysCall::Read, TSysFault::DeviceError},      {TSysCall::Read, TSysFault::Short},
-        {TSysCall::Write, TSysFault::DiskFull},        {TSysCall::Write, TSysFault::Short},
-        {TSysCall::Sync, TSysFault::DeviceError},      {TSysCall::Close, TSysFault::DeviceError},
-        {TSysCall::Rename, TSysFault::AccessDenied},   {TSysCall::Truncate, TSysFault::DeviceError},
-        {TSysCall::Remove, TSysFault::AccessDenied},   {TSysCall::Lookup, TSysFault::DeviceError},
-        {TSysCall::SyncFolder, TSysFault::DeviceError}};
+    // InvalidArgument at a rename: a file system that cannot rename without
+    // replacing, where the file is linked into place instead.
+    const TFault faults[] = {{TSysCall::Open, TSysFault::TooManyFiles},
+                             {TSysCall::Status, TSysFault::DeviceError},
+                             {TSysCall::Read, TSysFault::DeviceError},
+                             {TSysCall::Read, TSysFault::Short},
+                             {TSysCall::Write, TSysFault::DiskFull},
+                             {TSysCall::Write, TSysFault::Short},
+                             {TSysCall::Sync, TSysFault::DeviceError},
+                             {TSysCall::Close, TSysFault::DeviceError},
+                             {TSysCall::Rename, TSysFault::AccessDenied},
+                             {TSysCall::Truncate, TSysFault::DeviceError},
+                             {TSysCall::Remove, TSysFault::AccessDenied},
+                             {TSysCall::Lookup, TSysFault::DeviceError},
+                             {TSysCall::SyncFolder, TSysFault::DeviceError},
+                             {TSysCall::Rename, TSysFault::InvalidArgument}};
     const TCommandCase& command = GetParam();
     for (const TFault& fault : faults) {
         for (TEachCallFailing each(fault.call, fault.fault); each.Next();) {

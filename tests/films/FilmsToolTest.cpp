@@ -14,6 +14,7 @@
 #include "filmfile/os/Os.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
+#include "films/TOutput.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TInjectedFaults.h"
@@ -276,6 +277,31 @@ TEST(Export, FailsWhenItsOutputTakesNothing) {
     EXPECT_EQ(err.text, "videoteka-films: standard output: disk full\n");
 }
 
+#ifdef __linux__
+// Linked into place where the file system cannot rename without replacing,
+// the CSV is written whole even when its temporary name cannot be removed;
+// the user is told that, and which name is left.
+TEST(Export, SaysItsCsvIsWrittenWhenOnlyItsTemporaryNameIsLeft) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    TToolRun run;
+    {
+        TInjectedFaults faults({{os::TSysCall::Rename, 1, os::TSysFault::InvalidArgument},
+                                {os::TSysCall::Remove, 1, os::TSysFault::AccessDenied},
+                                {os::TSysCall::Remove, 2, os::TSysFault::AccessDenied}});
+        run = RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv")});
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("out.csv")) +
+                           ": written, but its temporary file " +
+                           ToUtf8(folder.Name("out.csv.1.tmp")) +
+                           " could not be removed: access denied (a read-only file, a folder or "
+                           "a device)\n");
+    EXPECT_EQ(RowsOf(ReadText(folder.Path() / "out.csv")).size(), 2u);
+}
+#endif
+
 TEST(Export, OfAMissingFileSaysSoAndWritesNothing) {
     TTempFolder folder;
     const TToolRun run =
@@ -532,6 +558,33 @@ TEST(Import, LeavesAReadOnlyFilmFileAloneEvenWhenForced) {
     EXPECT_EQ(RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("folder"), u"--force"})
                   .status,
               1);
+}
+
+// A first look at the name that fails (a disk error, a stale handle of a
+// network file system) tells nothing: the file is looked at again before it
+// is replaced, and a read-only one is left alone.
+TEST(Replacing, ASecondLookKeepsAReadOnlyFileWhenTheFirstFails) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    WriteText(folder.Path() / "kept", "mine");
+    MakeReadOnly(folder.Path() / "kept");
+    const std::vector<std::u16string> commands[] = {
+        {u"export", folder.Name("films.dat"), u"-o", folder.Name("kept"), u"--force"},
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("kept"), u"--force"},
+    };
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(ToUtf8(arguments.front()));
+        TToolRun run;
+        {
+            TInjectedFaults faults({{os::TSysCall::Lookup, 1, os::TSysFault::StaleFile}});
+            run = RunTool(arguments);
+            EXPECT_TRUE(faults.AllFired());
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("kept: access denied"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadText(folder.Path() / "kept"), "mine");
+    }
 }
 
 TEST(Import, AppendsAfterTheFilmsThere) {
@@ -830,6 +883,116 @@ TEST(Check, RepairsNoFileTheWindowMayNotWrite) {
     EXPECT_NE(run.err.find("f.dat: not repaired: "), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), bytes);
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"f.dat"});
+}
+
+// The report is the command's answer: one that cannot be written fails the
+// check, as it fails an export, and a repair is not begun without it. Cut
+// all the same, the user still learns where the cut bytes are kept.
+TEST(Check, FailsWhenItsReportCannotBeWritten) {
+    struct TFullAfter : TOutput {
+        explicit TFullAfter(int lines) : left(lines) {}
+        int Write(std::string_view) override { return left-- > 0 ? 0 : ioDiskFull; }
+        int left;
+    };
+    const struct {
+        const char* name;
+        int linesTaken;
+        bool cut;
+    } cases[] = {
+        {"from its first line", 0, false},
+        {"from the line that says where the cut bytes are", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder folder;
+        const TBytes whole = BytesOf({Clean()});
+        WriteBytes(folder.Path() / "f.dat", Joined(whole, {7, 7}));
+        TFullAfter out(c.linesTaken);
+        TStringOutput err;
+        const TToolEnvironment environment{out, err, os::StandardInput(), TLanguage::English, 2026};
+        EXPECT_EQ(RunFilmsTool({u"check", folder.Name("f.dat"), u"--repair"}, environment), 1);
+        EXPECT_EQ(err.text.find("videoteka-films: standard output: disk full\n"), 0u) << err.text;
+        if (c.cut) {
+            EXPECT_NE(
+                err.text.find("the last 2 bytes, part of a record, are cut off; they are kept "
+                              "in " +
+                              ToUtf8(folder.Name("f.dat.partial"))),
+                std::string::npos)
+                << err.text;
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial"), (TBytes{7, 7}));
+        } else {
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), Joined(whole, {7, 7}));
+            EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"f.dat"});
+        }
+    }
+}
+
+// Once the cut bytes are kept beside the file, the cut may still not be
+// made: the copy then goes again, so that a failed repair has written
+// nothing, or the user is told it is there. A cut made but not forced onto
+// the disk keeps its copy, and says so.
+TEST(Check, ARepairThatFailsAfterKeepingTheBytesSaysWhatItLeft) {
+    using os::TSysCall;
+    using os::TSysFault;
+    const struct {
+        const char* name;
+        TSysCall call; // the first of its kind once the copy is in place
+        TSysFault fault;
+        bool othersAdd;    // another program adds to the file just then
+        bool removalFails; // and the copy cannot be removed again
+        bool cut;
+        std::string said;
+    } cases[] = {
+        {"its status unknown", TSysCall::Status, TSysFault::DeviceError, false, false, false,
+         "f.dat: not repaired: "},
+        {"the cut refused", TSysCall::Truncate, TSysFault::AccessDenied, false, false, false,
+         "f.dat: not repaired: "},
+        {"added to meanwhile", TSysCall::Status, TSysFault::None, true, false, false,
+         "changed by another program meanwhile"},
+        {"its copy kept by the system", TSysCall::Truncate, TSysFault::AccessDenied, false, true,
+         false, "f.dat.partial: made for the repair, but could not be removed again"},
+        {"cut but not forced", TSysCall::Sync, TSysFault::DeviceError, false, false, true,
+         "are cut off and kept in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder folder;
+        const fs::path films = folder.Path() / "f.dat";
+        const TBytes whole = BytesOf({Clean()});
+        const TBytes bytes = Joined(whole, {5, 6, 7});
+        WriteBytes(films, bytes);
+        bool kept = false;
+        bool met = false;
+        os::SetFaultPlan([&](TSysCall call) {
+            if (!kept) {
+                kept = call == TSysCall::Rename;
+                return TSysFault::None;
+            }
+            if (c.removalFails && call == TSysCall::Remove)
+                return TSysFault::AccessDenied;
+            if (met || call != c.call)
+                return TSysFault::None;
+            met = true;
+            if (c.othersAdd)
+                AppendBytes(films, {9});
+            return c.fault;
+        });
+        const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
+        os::SetFaultPlan({});
+        EXPECT_TRUE(met);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        const bool copyLeft = c.cut || c.removalFails;
+        const std::vector<std::string> left =
+            copyLeft ? std::vector<std::string>{"f.dat", "f.dat.partial"}
+                     : std::vector<std::string>{"f.dat"};
+        EXPECT_EQ(FilesIn(folder.Path()), left);
+        if (copyLeft) {
+            EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial"), (TBytes{5, 6, 7}));
+        }
+        EXPECT_EQ(ReadBytes(films), c.cut ? whole : c.othersAdd ? Joined(bytes, {9}) : bytes);
+    }
 }
 
 TEST(Check, OfAnEmptyFileIsClean) {
