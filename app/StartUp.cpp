@@ -3,7 +3,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/DesignFonts.h"
 #include "filmfile/TAnsiCodePage.h"
-#include "filmfile/os/Os.h"
+#include "os/Process.h"
 
 #include <QCoreApplication>
 

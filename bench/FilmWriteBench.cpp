@@ -8,7 +8,7 @@
 #include "filmfile/FileCommands.h"
 #include "filmfile/TFilmRecord.h"
 #include "filmfile/TFilmSession.h"
-#include "filmfile/os/Os.h"
+#include "os/Files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,17 +59,18 @@ void WriteCommandWithoutTheSync(benchmark::State& state) {
     const TFilmRecord record{};
     for (auto _ : state) {
         state.PauseTiming();
-        os::FileHandle handle = os::NoFile;
-        if (os::CreateEmptyFile(file.Name(), handle) != 0) {
+        os::TFile made;
+        if (os::CreateEmptyFile(file.Name(), made) != ioOk) {
             state.SkipWithError("cannot make the file");
             break;
         }
         state.ResumeTiming();
         os::TFileStatus status;
         std::size_t done = 0;
-        const int code = os::FileStatus(handle, status) |
-                         os::WriteAt(handle, status.size, record.Bytes(), FilmRecordSize, done) |
-                         os::CloseFile(handle);
+        const int code =
+            os::FileStatus(made.Handle(), status) |
+            os::WriteAt(made.Handle(), status.size, record.Bytes(), FilmRecordSize, done) |
+            made.Close();
         if (code != 0 || done != FilmRecordSize) {
             state.SkipWithError("the write failed");
             break;

@@ -1,15 +1,14 @@
 #include "filmfile/EInOutError.h"
 
-#include "filmfile/TIoResult.h"
-#include "filmfile/Utf8.h"
+#include "os/Utf8.h"
 
-EInOutError::EInOutError(int errorCode, const std::string& message)
+EInOutError::EInOutError(TIoResult errorCode, const std::string& message)
     : std::runtime_error(message), errorCode_(errorCode) {}
 
-EInOutError::EInOutError(int errorCode, std::u16string_view fileName)
+EInOutError::EInOutError(TIoResult errorCode, std::u16string_view fileName)
     : EInOutError(errorCode, MessageFor(errorCode, fileName)) {}
 
-std::string EInOutError::MessageFor(int errorCode, std::u16string_view fileName) {
+std::string EInOutError::MessageFor(TIoResult errorCode, std::u16string_view fileName) {
     switch (errorCode) {
     case ioFileNotFound:
         return "File not found";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/TIoResult.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -8,15 +10,15 @@
 // result code; the message is the one that code has, in UTF-8.
 class EInOutError : public std::runtime_error {
 public:
-    EInOutError(int errorCode, const std::string& message);
+    EInOutError(TIoResult errorCode, const std::string& message);
     // The failure of the given code; fileName fills in the name that the
-    // message of code 3 shows.
-    EInOutError(int errorCode, std::u16string_view fileName);
+    // message of ioPathNotFound shows.
+    EInOutError(TIoResult errorCode, std::u16string_view fileName);
 
-    int ErrorCode() const noexcept { return errorCode_; }
+    TIoResult ErrorCode() const noexcept { return errorCode_; }
 
-    static std::string MessageFor(int errorCode, std::u16string_view fileName);
+    static std::string MessageFor(TIoResult errorCode, std::u16string_view fileName);
 
 private:
-    int errorCode_;
+    TIoResult errorCode_;
 };

@@ -4,7 +4,8 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/IoCheck.h"
 #include "filmfile/TAnsiCodePage.h"
-#include "filmfile/TIoResult.h"
+#include "os/Process.h"
+#include "os/TIoResult.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
@@ -124,7 +125,7 @@ void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
         // never loaded, or past a shortened end. Closed, the file takes no
         // write; the name stays bound, and what was loaded stays.
         file.CloseRecordFile();
-        file.TakeIoResult(); // the failure being shown is the load's
+        static_cast<void>(file.TakeIoResult()); // the failure being shown is the load's
         throw;
     }
 }

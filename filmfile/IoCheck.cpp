@@ -4,6 +4,6 @@
 #include "filmfile/TFilmFile.h"
 
 void IoCheck(TFilmFile& file) {
-    if (const int code = file.TakeIoResult(); code != 0)
+    if (const TIoResult code = file.TakeIoResult(); code != ioOk)
         throw EInOutError(code, file.Name());
 }

@@ -1,6 +1,6 @@
 #include "filmfile/TAnsiCodePage.h"
 
-#include "filmfile/os/Os.h"
+#include "os/CodePage.h"
 
 TAnsiCodePage::TAnsiCodePage(unsigned codePage) : number_(codePage) {
     // A byte the converter cannot turn into one character keeps its own value

@@ -1,6 +1,6 @@
 #include "filmfile/TFileReplacement.h"
 
-#include "filmfile/TIoResult.h"
+#include "os/TIoResult.h"
 
 #include <string>
 
@@ -20,81 +20,71 @@ TFileReplacement::~TFileReplacement() {
     Abandon();
 }
 
-int TFileReplacement::Begin(const std::u16string& target) {
+TIoResult TFileReplacement::Begin(const std::u16string& target) {
     Abandon();
     target_ = target;
     size_ = 0;
     placed_ = false;
     leftBehind_.clear();
-    if (const int code = os::OpenFolderFor(target, folder_))
+    if (const TIoResult code = os::OpenFolderFor(target, folder_))
         return code;
     for (int n = 1; n <= kMostTemporaryNames; ++n) {
         const std::u16string name = TemporaryNameFor(target, n);
-        os::FileHandle handle = os::NoFile;
-        const int code = os::CreateNewFile(name, handle);
+        const TIoResult code = os::CreateNewFile(name, file_);
         if (code == ioFileExists)
             continue;
-        if (code != 0)
+        if (code != ioOk)
             return code;
         temporary_ = name;
-        handle_ = handle;
-        open_ = true;
-        return 0;
+        return ioOk;
     }
     return ioFileExists;
 }
 
-int TFileReplacement::Write(const void* data, std::size_t size) {
-    if (!open_)
+TIoResult TFileReplacement::Write(const void* data, std::size_t size) {
+    if (!file_.IsOpen())
         return ioNotOpenForOutput;
     std::size_t done = 0;
-    int code = os::WriteAt(handle_, size_, data, size, done);
+    TIoResult code = os::WriteAt(file_.Handle(), size_, data, size, done);
     size_ += done;
-    if (code == 0 && done < size)
+    if (code == ioOk && done < size)
         code = ioDiskFull;
     return code;
 }
 
-int TFileReplacement::Commit(bool replace) {
-    if (!open_)
+TIoResult TFileReplacement::Commit(bool replace) {
+    if (!file_.IsOpen())
         return ioNotOpenForOutput;
     // Renamed before it is on the disk, a power cut could leave the target's
     // name on a file of nothing.
-    int code = os::SyncFile(handle_);
+    TIoResult code = os::SyncFile(file_.Handle());
     // Windows renames no file that is open, and the handle is done with.
-    const int closed = os::CloseFile(handle_);
-    handle_ = os::NoFile;
-    open_ = false;
-    if (code == 0)
+    const TIoResult closed = file_.Close();
+    if (code == ioOk)
         code = closed;
-    if (code == 0)
+    if (code == ioOk)
         code = os::MoveIntoPlace(temporary_, target_, replace, placed_);
-    if (code != 0 && !placed_) {
+    if (code != ioOk && !placed_) {
         Abandon();
         return code;
     }
     // In place, and only a second name of it may be left: asked once more,
     // since the file is safe under its own name whatever becomes of that.
-    if (code != 0 && os::RemoveFile(temporary_) == 0)
-        code = 0;
-    if (code != 0)
+    if (code != ioOk && os::RemoveFile(temporary_) == ioOk)
+        code = ioOk;
+    if (code != ioOk)
         leftBehind_ = temporary_;
     temporary_.clear();
-    const os::FileHandle folder = folder_;
-    folder_ = os::NoFile;
-    const int forced = os::ForceOpenedFolder(folder);
-    return code != 0 ? code : forced;
+    const TIoResult forced = os::ForceFolder(folder_);
+    return code != ioOk ? code : forced;
 }
 
 void TFileReplacement::Abandon() noexcept {
-    if (open_)
-        os::CloseFile(handle_);
-    handle_ = os::NoFile;
-    open_ = false;
+    file_.Drop();
+    // A temporary name that cannot be removed stays behind, as it does after
+    // a process that was killed: there is no more to be done for it here.
     if (!temporary_.empty())
-        os::RemoveFile(temporary_);
+        static_cast<void>(os::RemoveFile(temporary_));
     temporary_.clear();
-    if (folder_ != os::NoFile)
-        os::CloseOpenedFolder(folder_);
-    folder_ = os::NoFile;
+    folder_.Drop();
 }

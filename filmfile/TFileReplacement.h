@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filmfile/os/Os.h"
+#include "os/Files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +22,9 @@ public:
 
     // Opens the target's folder and makes the temporary file in it,
     // "<target>.<n>.tmp" with the first n that is free.
-    int Begin(const std::u16string& target);
+    TIoResult Begin(const std::u16string& target);
     // Adds the bytes at the end of what was written.
-    int Write(const void* data, std::size_t size);
+    TIoResult Write(const void* data, std::size_t size);
     // Forces, closes and renames: over an existing target only when
     // `replace` says so (ioFileExists otherwise), then forces the folder.
     // A failure before the rename removes the temporary file and leaves the
@@ -32,7 +32,7 @@ public:
     // says so: the folder could not be forced, or, where the file was
     // linked into place, its temporary name could not be removed even when
     // asked twice, and LeftBehind() names it.
-    int Commit(bool replace);
+    TIoResult Commit(bool replace);
     bool Placed() const noexcept { return placed_; }
     const std::u16string& LeftBehind() const noexcept { return leftBehind_; }
     // Closes and removes the temporary file; nothing of it stays.
@@ -45,11 +45,10 @@ private:
     std::u16string target_;
     std::u16string temporary_;
     std::u16string leftBehind_;
-    os::FileHandle handle_ = os::NoFile;
+    os::TFile file_;
     // The target's folder, opened before the temporary file is made in it,
     // so that the rename can be forced without a failure to open it after.
-    os::FileHandle folder_ = os::NoFile;
-    bool open_ = false;
+    os::TFile folder_;
     bool placed_ = false;
     std::uint64_t size_ = 0;
 };

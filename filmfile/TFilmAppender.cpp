@@ -1,52 +1,51 @@
 #include "filmfile/TFilmAppender.h"
 
-#include "filmfile/TIoResult.h"
+#include "os/TIoResult.h"
+
+#include <utility>
 
 TFilmAppender::~TFilmAppender() {
     Abandon();
 }
 
-int TFilmAppender::Open(const std::u16string& name) {
+TIoResult TFilmAppender::Open(const std::u16string& name) {
     Abandon();
-    os::FileHandle handle = os::NoFile;
-    if (const int code = os::OpenExistingFile(name, handle))
+    os::TFile file;
+    if (const TIoResult code = os::OpenExistingFile(name, file))
         return code;
     std::uint64_t size = 0;
-    if (const int code = os::FileSize(handle, size)) {
-        os::CloseFile(handle);
+    if (const TIoResult code = os::FileSize(file.Handle(), size))
         return code;
-    }
-    handle_ = handle;
-    open_ = true;
+    file_ = std::move(file);
     original_ = size;
     added_ = 0;
     checked_ = false;
-    return 0;
+    return ioOk;
 }
 
-int TFilmAppender::Append(const void* data, std::size_t size) {
-    if (!open_)
+TIoResult TFilmAppender::Append(const void* data, std::size_t size) {
+    if (!file_.IsOpen())
         return ioNotOpenForOutput;
     if (!checked_) {
         os::TFileStatus now;
-        if (const int code = os::FileStatus(handle_, now))
+        if (const TIoResult code = os::FileStatus(file_.Handle(), now))
             return code;
         if (!now.named || now.size != original_)
             return ioFileChanged;
         checked_ = true;
     }
     std::size_t done = 0;
-    int code = os::WriteAt(handle_, original_ + added_, data, size, done);
+    TIoResult code = os::WriteAt(file_.Handle(), original_ + added_, data, size, done);
     added_ += done;
-    if (code == 0 && done < size)
+    if (code == ioOk && done < size)
         code = ioDiskFull;
     return code;
 }
 
-int TFilmAppender::Commit() {
-    if (!open_)
+TIoResult TFilmAppender::Commit() {
+    if (!file_.IsOpen())
         return ioNotOpenForOutput;
-    if (const int code = os::SyncFile(handle_)) {
+    if (const TIoResult code = os::SyncFile(file_.Handle())) {
         Abandon();
         return code;
     }
@@ -54,31 +53,28 @@ int TFilmAppender::Commit() {
     // A close that fails now has nothing left to lose, so it is no failure
     // of the append.
     added_ = 0;
-    os::CloseFile(handle_);
-    handle_ = os::NoFile;
-    open_ = false;
-    return 0;
+    file_.Drop();
+    return ioOk;
 }
 
 // Only what this handle added goes: if the file is no longer exactly that
 // long, another program has written to it meanwhile, and cutting could take
-// its films away, so it is left as it is.
+// its films away, so it is left as it is. A cut that cannot be forced is
+// the best that can be done for a file whose write has failed already.
 void TFilmAppender::CutBack() noexcept {
     if (added_ == 0)
         return;
     os::TFileStatus now;
-    if (os::FileStatus(handle_, now) != 0 || now.size != original_ + added_)
+    if (os::FileStatus(file_.Handle(), now) != ioOk || now.size != original_ + added_)
         return;
-    if (os::SetFileSize(handle_, original_) == 0)
-        os::SyncFile(handle_);
+    if (os::SetFileSize(file_.Handle(), original_) == ioOk)
+        static_cast<void>(os::SyncFile(file_.Handle()));
     added_ = 0;
 }
 
 void TFilmAppender::Abandon() noexcept {
-    if (!open_)
+    if (!file_.IsOpen())
         return;
     CutBack();
-    os::CloseFile(handle_);
-    handle_ = os::NoFile;
-    open_ = false;
+    file_.Drop();
 }

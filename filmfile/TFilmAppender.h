@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filmfile/os/Os.h"
+#include "os/Files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,25 +19,24 @@ public:
     TFilmAppender(const TFilmAppender&) = delete;
     TFilmAppender& operator=(const TFilmAppender&) = delete;
 
-    int Open(const std::u16string& name);
+    TIoResult Open(const std::u16string& name);
     // The size the file had when opened; the records go after it.
     std::uint64_t OriginalSize() const noexcept { return original_; }
 
     // The file is shared and never locked: before its first write, the
     // handle checks that the file still has a name and the size it had, as
     // the window does, and answers ioFileChanged if not.
-    int Append(const void* data, std::size_t size);
+    TIoResult Append(const void* data, std::size_t size);
     // Forces what was added onto the disk and closes the file. A failed
     // sync cuts the file back; once the sync succeeded, the films are added.
-    int Commit();
+    TIoResult Commit();
     // Cuts the file back to its size when opened, and closes it.
     void Abandon() noexcept;
 
 private:
     void CutBack() noexcept;
 
-    os::FileHandle handle_ = os::NoFile;
-    bool open_ = false;
+    os::TFile file_;
     std::uint64_t original_ = 0;
     std::uint64_t added_ = 0;
     bool checked_ = false;

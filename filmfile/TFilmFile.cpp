@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -17,14 +18,12 @@ TFilmFile::~TFilmFile() {
     DropFile();
 }
 
-int TFilmFile::TakeIoResult() noexcept {
-    const int code = ioResult_;
-    ioResult_ = 0;
-    return code;
+TIoResult TFilmFile::TakeIoResult() noexcept {
+    return std::exchange(ioResult_, ioOk);
 }
 
-void TFilmFile::Fail(int code) noexcept {
-    if (code != 0)
+void TFilmFile::Fail(TIoResult code) noexcept {
+    if (code != ioOk)
         ioResult_ = code;
 }
 
@@ -37,12 +36,10 @@ void TFilmFile::ForgetCache() noexcept {
 // Closes quietly: the file is being let go of, and nothing that could fail
 // here is the user's concern.
 void TFilmFile::DropFile() noexcept {
-    if (state_ == TState::Open && !standard_)
-        os::CloseFile(handle_);
+    file_.Drop();
     if (state_ == TState::Open)
         state_ = TState::Closed;
-    handle_ = os::NoFile;
-    standard_ = false;
+    standard_ = os::NoFile;
     position_ = 0;
     sizeSeen_ = false;
     ForgetCache();
@@ -73,19 +70,15 @@ void TFilmFile::Open(bool create) {
         return;
     }
     if (name_.empty()) {
-        handle_ = create ? os::StandardOutput() : os::StandardInput();
-        standard_ = true;
+        standard_ = create ? os::StandardOutput() : os::StandardInput();
         state_ = TState::Open;
         return;
     }
-    os::FileHandle handle = os::NoFile;
-    const int code =
-        create ? os::CreateEmptyFile(name_, handle) : os::OpenExistingFile(name_, handle);
-    if (code != 0) {
+    if (const TIoResult code =
+            create ? os::CreateEmptyFile(name_, file_) : os::OpenExistingFile(name_, file_)) {
         Fail(code);
         return;
     }
-    handle_ = handle;
     state_ = TState::Open;
     if (create) {
         seenSize_ = 0;
@@ -98,7 +91,7 @@ void TFilmFile::ReadRecord(TFilmRecord& buffer) {
         Fail(ioNotOpenForInput);
         return;
     }
-    if (standard_)
+    if (Standard())
         ReadNextRecord(buffer);
     else
         ReadBlockedRecord(buffer);
@@ -109,7 +102,7 @@ void TFilmFile::ReadRecord(TFilmRecord& buffer) {
 void TFilmFile::ReadNextRecord(TFilmRecord& buffer) {
     TFilmRecord record;
     std::size_t done = 0;
-    if (const int code = os::ReadNext(handle_, record.Bytes(), FilmRecordSize, done)) {
+    if (const TIoResult code = os::ReadNext(standard_, record.Bytes(), FilmRecordSize, done)) {
         Fail(code);
         return;
     }
@@ -126,14 +119,14 @@ void TFilmFile::ReadBlockedRecord(TFilmRecord& buffer) {
         block_.resize(kBlockRecords * FilmRecordSize);
         blockRecords_ = 0;
         std::size_t done = 0;
-        const int code =
-            os::ReadAt(handle_, position_ * FilmRecordSize, block_.data(), block_.size(), done);
+        const TIoResult code = os::ReadAt(file_.Handle(), position_ * FilmRecordSize, block_.data(),
+                                          block_.size(), done);
         // The whole records that came before a failure are good; the read
         // after them meets the failure again and reports it then.
         blockFirst_ = position_;
         blockRecords_ = done / FilmRecordSize;
         if (blockRecords_ == 0) {
-            Fail(code != 0 ? code : ioReadBeyondEnd);
+            Fail(code != ioOk ? code : ioReadBeyondEnd);
             return;
         }
     }
@@ -153,13 +146,13 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     }
     ForgetCache();
     std::size_t done = 0;
-    if (standard_) {
-        int code = os::WriteNext(handle_, buffer.Bytes(), FilmRecordSize, done);
-        if (code == 0 && done < FilmRecordSize)
+    if (Standard()) {
+        TIoResult code = os::WriteNext(standard_, buffer.Bytes(), FilmRecordSize, done);
+        if (code == ioOk && done < FilmRecordSize)
             code = ioDiskFull;
-        if (code == 0)
-            code = os::SyncFile(handle_);
-        if (code != 0) {
+        if (code == ioOk)
+            code = os::SyncFile(standard_);
+        if (code != ioOk) {
             Fail(code);
             return;
         }
@@ -174,7 +167,7 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     // A change made between this look and the write below still goes
     // unseen: short of a lock, that window cannot be closed.
     os::TFileStatus now;
-    if (const int code = os::FileStatus(handle_, now)) {
+    if (const TIoResult code = os::FileStatus(file_.Handle(), now)) {
         Fail(code);
         return;
     }
@@ -188,21 +181,21 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     // to go back to.
     const std::uint64_t sizeBefore = now.size;
     const std::uint64_t offset = position_ * FilmRecordSize;
-    int code = os::WriteAt(handle_, offset, buffer.Bytes(), FilmRecordSize, done);
-    if (code == 0 && done < FilmRecordSize)
+    TIoResult code = os::WriteAt(file_.Handle(), offset, buffer.Bytes(), FilmRecordSize, done);
+    if (code == ioOk && done < FilmRecordSize)
         code = ioDiskFull;
     // Until it is on the disk, a power cut loses the record: the user must
     // not be told it is written before then.
-    if (code == 0)
-        code = os::SyncFile(handle_);
-    if (code != 0) {
+    if (code == ioOk)
+        code = os::SyncFile(file_.Handle());
+    if (code != ioOk) {
         // Bytes written over an existing record cannot be taken back; bytes
         // that lengthened the file can, and the failure that is shown is the
         // write's whatever becomes of that.
         const std::uint64_t end = offset + done;
         std::uint64_t sizeNow = std::max(sizeBefore, end);
         if (end > sizeBefore && StillAsWritten(buffer, offset, done) &&
-            os::SetFileSize(handle_, sizeBefore) == 0)
+            os::SetFileSize(file_.Handle(), sizeBefore) == ioOk)
             sizeNow = sizeBefore;
         seenSize_ = sizeNow;
         sizeSeen_ = true;
@@ -222,11 +215,11 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
 bool TFilmFile::StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset,
                                std::size_t done) const {
     os::TFileStatus now;
-    if (os::FileStatus(handle_, now) != 0 || !now.named || now.size != offset + done)
+    if (os::FileStatus(file_.Handle(), now) != ioOk || !now.named || now.size != offset + done)
         return false;
     TFilmRecord there;
     std::size_t read = 0;
-    return os::ReadAt(handle_, offset, there.Bytes(), done, read) == 0 && read == done &&
+    return os::ReadAt(file_.Handle(), offset, there.Bytes(), done, read) == ioOk && read == done &&
            std::memcmp(there.Bytes(), buffer.Bytes(), done) == 0;
 }
 
@@ -235,11 +228,11 @@ bool TFilmFile::AtEnd() {
         Fail(ioNotOpenForInput);
         return true;
     }
-    if (standard_) {
+    if (Standard()) {
         // A terminal or a pipe counts as empty, so a load never waits for
         // input that may never come.
         std::uint64_t bytes = 0;
-        if (const int code = os::BytesAfterPosition(handle_, bytes)) {
+        if (const TIoResult code = os::BytesAfterPosition(standard_, bytes)) {
             Fail(code);
             return true;
         }
@@ -251,7 +244,7 @@ bool TFilmFile::AtEnd() {
     if (position_ < knownRecords_)
         return false;
     std::uint64_t size = 0;
-    if (const int code = os::FileSize(handle_, size)) {
+    if (const TIoResult code = os::FileSize(file_.Handle(), size)) {
         Fail(code);
         return true;
     }
@@ -266,9 +259,8 @@ void TFilmFile::CloseRecordFile() {
         Fail(ioNotOpenForInput);
         return;
     }
-    const int code = standard_ ? 0 : os::CloseFile(handle_);
-    handle_ = os::NoFile;
-    standard_ = false;
+    const TIoResult code = file_.Close();
+    standard_ = os::NoFile;
     position_ = 0;
     sizeSeen_ = false;
     ForgetCache();

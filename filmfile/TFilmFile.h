@@ -1,7 +1,7 @@
 #pragma once
 
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/os/Os.h"
+#include "os/Files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,10 +36,10 @@ public:
         return knownRecords_ > position_ ? knownRecords_ - position_ : 0;
     }
 
-    // The code of the last operation that failed, 0 when none did.
-    int IoResult() const noexcept { return ioResult_; }
-    // Gives the code and resets it to 0.
-    int TakeIoResult() noexcept;
+    // The code of the last operation that failed, ioOk when none did.
+    TIoResult IoResult() const noexcept { return ioResult_; }
+    // Gives the code and resets it to ioOk.
+    TIoResult TakeIoResult() noexcept;
 
     // Never fails. A file that is Open is closed first, so that it stays
     // nobody's open file until the process ends.
@@ -69,17 +69,21 @@ private:
     void ReadBlockedRecord(TFilmRecord& buffer);
     bool ChangedSinceSeen(const os::TFileStatus& now) const noexcept;
     bool StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset, std::size_t done) const;
-    void Fail(int code) noexcept;
+    void Fail(TIoResult code) noexcept;
     void DropFile() noexcept;
     void ForgetCache() noexcept;
     bool NameTooLong() const noexcept { return name_.size() > MaxNameLength; }
 
     TState state_ = TState::Unassigned;
     std::u16string name_;
-    os::FileHandle handle_ = os::NoFile;
-    bool standard_ = false; // the standard input or output: read and written in turn, never closed
+    // While Open: the named file or, when none is open, the standard input
+    // or output in its place, which is read and written in turn and never
+    // closed.
+    os::TFile file_;
+    os::FileHandle standard_ = os::NoFile;
+    bool Standard() const noexcept { return !file_.IsOpen(); }
     std::uint64_t position_ = 0;
-    int ioResult_ = 0;
+    TIoResult ioResult_ = ioOk;
 
     // The file's size as this handle last saw it: when it made or emptied
     // the file, each time a load asked, after its own writes. Until it has

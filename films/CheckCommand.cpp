@@ -7,8 +7,8 @@
 
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/TIoResult.h"
 #include "films/FilmsCommands.h"
+#include "os/TIoResult.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -58,21 +58,21 @@ private:
     std::uint64_t noted_ = 0;
     // The report is the command's answer: once it cannot be written, nothing
     // more is done, and the failure is told on the standard error.
-    int reportFailure_ = 0;
+    TIoResult reportFailure_ = ioOk;
 };
 
 bool TCheck::Report(const std::string& text) {
-    if (reportFailure_ != 0)
+    if (reportFailure_ != ioOk)
         return false;
     reportFailure_ = tool_.Report(text);
-    if (reportFailure_ != 0)
+    if (reportFailure_ != ioOk)
         tool_.Error(tool_.StandardOutputFailure(reportFailure_));
-    return reportFailure_ == 0;
+    return reportFailure_ == ioOk;
 }
 
 // A repair that did not cut leaves nothing of its own behind, or names it.
 void TCheck::RemoveMade(const std::u16string& name) const {
-    if (const int code = os::RemoveFile(name))
+    if (const TIoResult code = os::RemoveFile(name))
         tool_.Error(
             tool_.Messages.Say(TText::MadeButLeft, {tool_.Shown(name), tool_.Reason(code)}));
 }
@@ -131,11 +131,10 @@ void TCheck::Record(const TFilmRecord& record, std::uint64_t index) {
 // fails before the cut removes the copy it made.
 bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
     const TMessages& say = tool_.Messages;
-    os::FileHandle handle = os::NoFile;
+    os::TFile filmFile;
     std::vector<std::u16string> made;
-    const auto failed = [&](const std::u16string& name, int code) {
-        if (handle != os::NoFile)
-            os::CloseFile(handle);
+    const auto failed = [&](const std::u16string& name, TIoResult code) {
+        filmFile.Drop();
         tool_.Error(
             say.Say(TText::RepairFailed, {tool_.Shown(films_), tool_.FileFailure(name, code)}));
         for (const std::u16string& left : made)
@@ -144,20 +143,18 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
     };
     // Opened first, as the window opens it: a file it may not write is not
     // repaired, and nothing is made beside it.
-    if (const int code = os::OpenExistingFile(films_, handle)) {
-        handle = os::NoFile;
+    if (const TIoResult code = os::OpenExistingFile(films_, filmFile))
         return failed(films_, code);
-    }
     std::u16string kept;
     TFileReplacement file;
-    int code = ioFileExists;
+    TIoResult code = ioFileExists;
     for (int n = 1; n <= 100 && code == ioFileExists; ++n) {
         const std::string suffix = n == 1 ? ".partial" : ".partial." + std::to_string(n);
         kept = films_ + std::u16string(suffix.begin(), suffix.end());
         code = file.Begin(kept);
-        if (code == 0)
+        if (code == ioOk)
             code = file.Write(tail.data(), tail.size());
-        if (code == 0)
+        if (code == ioOk)
             code = file.Commit(false);
     }
     // In place but not surely on the disk, the copy is no safe keeping for
@@ -166,27 +163,26 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
         made.push_back(kept);
     if (!file.LeftBehind().empty())
         made.push_back(file.LeftBehind());
-    if (code != 0)
+    if (code != ioOk)
         return failed(kept, code);
     os::TFileStatus now;
-    code = os::FileStatus(handle, now);
-    if (code == 0 && (!now.named || now.size != size))
+    code = os::FileStatus(filmFile.Handle(), now);
+    if (code == ioOk && (!now.named || now.size != size))
         code = ioFileChanged;
-    if (code == 0)
-        code = os::SetFileSize(handle, size - tail.size());
-    if (code != 0)
+    if (code == ioOk)
+        code = os::SetFileSize(filmFile.Handle(), size - tail.size());
+    if (code != ioOk)
         return failed(films_, code);
     const std::string cutBytes = std::to_string(tail.size());
     // Cut: from here on the copy holds bytes the file no longer has.
-    if (const int unforced = os::SyncFile(handle)) {
-        os::CloseFile(handle);
+    if (const TIoResult unforced = os::SyncFile(filmFile.Handle())) {
+        filmFile.Drop();
         tool_.Error(say.Say(TText::CutNotForced, {tool_.Shown(films_), cutBytes, tool_.Shown(kept),
                                                   tool_.Reason(unforced)}));
         return false;
     }
     // Cut and forced onto the disk: the repair is done, whatever closing says.
-    os::CloseFile(handle);
-    handle = os::NoFile;
+    filmFile.Drop();
     const std::string repaired =
         say.Say(TText::Repaired, {tool_.Shown(films_), cutBytes, tool_.Shown(kept)});
     // Where the bytes went must reach the user, if not on the report then
@@ -198,8 +194,8 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
 
 int TCheck::Run() {
     const TMessages& say = tool_.Messages;
-    os::FileHandle input = os::NoFile;
-    if (const int code = os::OpenFilmFileForReading(films_, input)) {
+    os::TFile input;
+    if (const TIoResult code = os::OpenForReading(films_, os::TToRead::FilmFile, input)) {
         tool_.Error(tool_.FileFailure(films_, code));
         return exitFailed;
     }
@@ -209,8 +205,8 @@ int TCheck::Run() {
     TFilmRecord record;
     for (;;) {
         std::size_t done = 0;
-        if (const int code = os::ReadNext(input, block.data(), block.size(), done)) {
-            os::CloseFile(input);
+        if (const TIoResult code = os::ReadNext(input.Handle(), block.data(), block.size(), done)) {
+            input.Drop();
             tool_.Error(tool_.FileFailure(films_, code));
             return exitFailed;
         }
@@ -219,7 +215,7 @@ int TCheck::Run() {
             std::memcpy(record.Bytes(), block.data() + at * FilmRecordSize, FilmRecordSize);
             Record(record, records++);
         }
-        if (reportFailure_ != 0)
+        if (reportFailure_ != ioOk)
             break;
         if (done < block.size()) {
             tail.assign(block.begin() + static_cast<std::ptrdiff_t>(whole * FilmRecordSize),
@@ -227,7 +223,7 @@ int TCheck::Run() {
             break;
         }
     }
-    os::CloseFile(input);
+    input.Drop();
 
     const std::string shown = tool_.Shown(films_);
     Report(say.Say(TText::CheckRecords, {shown, std::to_string(records)}));
@@ -235,7 +231,7 @@ int TCheck::Run() {
     if (partial)
         Report(say.Say(TText::CheckPartial, {shown, std::to_string(tail.size())}));
     // A repair nobody would hear of is not begun.
-    if (reportFailure_ != 0)
+    if (reportFailure_ != ioOk)
         return exitFailed;
     if (tool_.Options.repair) {
         if (partial && Repair(tail, records * FilmRecordSize + tail.size()))
@@ -250,7 +246,7 @@ int TCheck::Run() {
         Report(say.Say(TText::CheckClean, {shown}));
     if (damaged_ != 0)
         Report(say.Say(TText::CheckDamaged, {shown, std::to_string(damaged_)}));
-    return clean && reportFailure_ == 0 ? exitDone : exitFailed;
+    return clean && reportFailure_ == ioOk ? exitDone : exitFailed;
 }
 
 } // namespace

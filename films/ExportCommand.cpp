@@ -5,10 +5,10 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/Utf8.h"
 #include "films/FilmsCommands.h"
 #include "films/FormulaMark.h"
 #include "films/TCsvWriter.h"
+#include "os/Utf8.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
@@ -90,24 +90,14 @@ std::string_view Number(const TFilmRecord& record, int column, const TAnsiCodePa
     return std::string_view(narrow, text.size());
 }
 
-// Closes the film file however the export ends.
-struct TOpenFile {
-    os::FileHandle handle = os::NoFile;
-    ~TOpenFile() {
-        if (handle != os::NoFile)
-            os::CloseFile(handle);
-    }
-};
-
 } // namespace
 
 int ExportFilms(const TTool& tool) {
     const TToolOptions& options = tool.Options;
     const std::u16string& films = options.files.front();
 
-    TOpenFile input;
-    if (const int code = os::OpenFilmFileForReading(films, input.handle)) {
-        input.handle = os::NoFile;
+    os::TFile input;
+    if (const TIoResult code = os::OpenForReading(films, os::TToRead::FilmFile, input)) {
         tool.Error(tool.FileFailure(films, code));
         return exitFailed;
     }
@@ -115,10 +105,10 @@ int ExportFilms(const TTool& tool) {
     TReplacementOutput fileOutput(file);
     TOutput* output = &tool.Environment.out;
     if (options.output) {
-        int code = MayWrite(*options.output, options.force);
-        if (code == 0)
+        TIoResult code = MayWrite(*options.output, options.force);
+        if (code == ioOk)
             code = file.Begin(*options.output);
-        if (code != 0) {
+        if (code != ioOk) {
             tool.Error(tool.FileFailure(*options.output, code));
             return exitFailed;
         }
@@ -139,7 +129,7 @@ int ExportFilms(const TTool& tool) {
     char number[16];
     for (;;) {
         std::size_t done = 0;
-        if (const int code = os::ReadNext(input.handle, block.data(), block.size(), done)) {
+        if (const TIoResult code = os::ReadNext(input.Handle(), block.data(), block.size(), done)) {
             tool.Error(tool.FileFailure(films, code));
             return exitFailed;
         }
@@ -160,10 +150,10 @@ int ExportFilms(const TTool& tool) {
             tail = done % FilmRecordSize;
             break;
         }
-        if (csv.Failure() != 0)
+        if (csv.Failure() != ioOk)
             break; // nothing more can go where the output went
     }
-    if (const int code = csv.Flush()) {
+    if (const TIoResult code = csv.Flush()) {
         if (options.output)
             tool.Error(tool.FileFailure(*options.output, code));
         else
@@ -171,7 +161,7 @@ int ExportFilms(const TTool& tool) {
         return exitFailed;
     }
     if (options.output) {
-        if (const int code = file.Commit(options.force)) {
+        if (const TIoResult code = file.Commit(options.force)) {
             tool.Error(tool.CommitFailure(file, *options.output, code));
             return exitFailed;
         }

@@ -41,17 +41,17 @@ public:
     // A line on the standard error, after the program's name.
     void Error(const std::string& text) const;
     // A line on the standard output; the I/O result of writing it.
-    int Report(const std::string& text) const;
+    TIoResult Report(const std::string& text) const;
     // The name as the user reads it.
     std::string Shown(const std::u16string& name) const;
     // Why a file operation failed, in words.
-    std::string Reason(int code) const;
-    std::string FileFailure(const std::u16string& name, int code) const;
-    std::string StandardOutputFailure(int code) const;
+    std::string Reason(TIoResult code) const;
+    std::string FileFailure(const std::u16string& name, TIoResult code) const;
+    std::string StandardOutputFailure(TIoResult code) const;
     // Why a file written beside `name` did not become it, or, when it is in
     // place all the same, what is not as it should be.
     std::string CommitFailure(const TFileReplacement& file, const std::u16string& name,
-                              int code) const;
+                              TIoResult code) const;
 };
 
 // A text from a file, for a message: at most a few dozen characters, and
@@ -63,7 +63,7 @@ std::string ShownText(std::string_view utf8);
 // that may be written; ioFileExists, ioAccessDenied (a folder, a device, a
 // read-only file) or the system's code otherwise. A name the system could
 // not tell about is looked at again before it is replaced.
-int MayWrite(const std::u16string& name, bool replace);
+TIoResult MayWrite(const std::u16string& name, bool replace);
 
 int ExportFilms(const TTool& tool);
 int ImportFilms(const TTool& tool);

@@ -1,8 +1,9 @@
 #include "films/FilmsTool.h"
 
-#include "filmfile/TIoResult.h"
-#include "filmfile/Utf8.h"
 #include "films/FilmsCommands.h"
+#include "os/CodePage.h"
+#include "os/TIoResult.h"
+#include "os/Utf8.h"
 
 #include <cstdint>
 #include <optional>
@@ -190,17 +191,19 @@ std::string MistakeOf(const TParsed& parsed, unsigned command, const TMessages& 
 int RunFilmsTool(const std::vector<std::u16string>& arguments,
                  const TToolEnvironment& environment) {
     const TMessages messages(environment.language);
+    // The help, the version and a mistake on the command line are all the
+    // answer there is: one that cannot be written is not told of again.
     const auto usageError = [&](const std::string& text) {
-        environment.err.Write("videoteka-films: " + text + "\n");
+        static_cast<void>(environment.err.Write("videoteka-films: " + text + "\n"));
         return exitUsage;
     };
     const TParsed parsed = Parse(arguments, messages);
     if (parsed.help) {
-        environment.out.Write(messages.Say(TText::Help));
+        static_cast<void>(environment.out.Write(messages.Say(TText::Help)));
         return exitDone;
     }
     if (parsed.version) {
-        environment.out.Write(messages.Say(TText::Version, {VIDEOTEKA_VERSION}));
+        static_cast<void>(environment.out.Write(messages.Say(TText::Version, {VIDEOTEKA_VERSION})));
         return exitDone;
     }
     if (!parsed.error.empty())

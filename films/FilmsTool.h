@@ -1,8 +1,8 @@
 #pragma once
 
-#include "filmfile/os/Os.h"
 #include "films/TMessages.h"
 #include "films/TOutput.h"
+#include "os/Files.h"
 
 #include <string>
 #include <vector>

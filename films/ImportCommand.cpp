@@ -10,12 +10,12 @@
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmAppender.h"
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/TIoResult.h"
-#include "filmfile/Utf8.h"
 #include "films/FilmsCommands.h"
 #include "films/FormulaMark.h"
 #include "films/TCsvReader.h"
 #include "films/TPlainFilmRows.h"
+#include "os/TIoResult.h"
+#include "os/Utf8.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -70,8 +70,8 @@ public:
     int Run();
 
 private:
-    int OpenFilmFile();
-    int Write(const void* data, std::size_t size) {
+    TIoResult OpenFilmFile();
+    TIoResult Write(const void* data, std::size_t size) {
         return options_.append ? appender_.Append(data, size) : replacement_.Write(data, size);
     }
     void Abandon() {
@@ -90,7 +90,7 @@ private:
     void FieldError(const TCsvField& field, int column, const std::string& what);
     std::string FieldFault(const TCsvField& field, std::string_view text, int column,
                            const TFieldEncoding& result) const;
-    int Flush();
+    TIoResult Flush();
 
     const TTool& tool_;
     const TToolOptions& options_;
@@ -102,7 +102,7 @@ private:
     TFilmAppender appender_;
     std::vector<std::uint8_t> block_;
     std::size_t blockFilms_ = 0;
-    int writeFailure_ = 0;
+    TIoResult writeFailure_ = ioOk;
 
     std::uint64_t errors_ = 0;
     bool textErrors_ = false;
@@ -149,14 +149,14 @@ std::string TImport::FieldFault(const TCsvField& field, std::string_view text, i
     return {};
 }
 
-int TImport::OpenFilmFile() {
+TIoResult TImport::OpenFilmFile() {
     if (options_.append) {
-        const int code = appender_.Open(films_);
+        const TIoResult code = appender_.Open(films_);
         if (code == ioFileNotFound) {
             tool_.Error(tool_.Messages.Say(TText::AppendMissing, {tool_.Shown(films_)}));
             return code;
         }
-        if (code != 0) {
+        if (code != ioOk) {
             tool_.Error(tool_.FileFailure(films_, code));
             return code;
         }
@@ -166,12 +166,12 @@ int TImport::OpenFilmFile() {
                                            {tool_.Shown(films_), std::to_string(tail)}));
             return ioAccessDenied;
         }
-        return 0;
+        return ioOk;
     }
-    int code = MayWrite(films_, options_.force);
-    if (code == 0)
+    TIoResult code = MayWrite(films_, options_.force);
+    if (code == ioOk)
         code = replacement_.Begin(films_);
-    if (code != 0)
+    if (code != ioOk)
         tool_.Error(tool_.FileFailure(films_, code));
     return code;
 }
@@ -236,14 +236,15 @@ void TImport::Film(const TCsvRow& row) {
         return;
     changed_ += changed;
     std::memcpy(block_.data() + blockFilms_ * FilmRecordSize, record.Bytes(), FilmRecordSize);
+    // A failure stays in writeFailure_, which stops the reading.
     if (++blockFilms_ == kBlockRecords)
-        Flush();
+        static_cast<void>(Flush());
 }
 
 // Row after row the common way, straight from the reader's block, until a
 // row that the reader has to read.
 void TImport::PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain) {
-    while (writeFailure_ == 0) {
+    while (writeFailure_ == ioOk) {
         const std::string_view ahead = reader.RowsAhead();
         if (ahead.empty())
             return;
@@ -254,14 +255,14 @@ void TImport::PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain) {
         if (errors_ == 0)
             blockFilms_ += read.rows;
         if (blockFilms_ == kBlockRecords)
-            Flush();
+            static_cast<void>(Flush());
         if (read.leftToReader)
             return;
     }
 }
 
-int TImport::Flush() {
-    if (blockFilms_ != 0 && writeFailure_ == 0)
+TIoResult TImport::Flush() {
+    if (blockFilms_ != 0 && writeFailure_ == ioOk)
         writeFailure_ = Write(block_.data(), blockFilms_ * FilmRecordSize);
     blockFilms_ = 0;
     return writeFailure_;
@@ -277,7 +278,8 @@ void TImport::Fault(const TCsvReader& reader) {
         ++errors_;
         tool_.Error(say.Say(
             TText::FileFailure,
-            {tool_.Shown(input_), say.Say(TText::ReadFailed, {tool_.Reason(reader.IoCode())})}));
+            {tool_.Shown(input_),
+             say.Say(TText::ReadFailed, {tool_.Reason(static_cast<TIoResult>(reader.IoCode()))})}));
         return;
     case TCsvFault::Utf16:
         what = say.Say(TText::Utf16);
@@ -309,16 +311,18 @@ void TImport::Fault(const TCsvReader& reader) {
 int TImport::Run() {
     // The film file first: a CSV is not read for a film file that cannot be
     // written.
-    if (OpenFilmFile() != 0)
+    if (OpenFilmFile() != ioOk)
         return exitFailed;
     os::FileHandle input = tool_.Environment.in;
+    os::TFile opened;
     const bool standardInput = input_ == u"-";
     if (!standardInput) {
-        if (const int code = os::OpenForReading(input_, input)) {
+        if (const TIoResult code = os::OpenForReading(input_, os::TToRead::AnyFile, opened)) {
             tool_.Error(tool_.FileFailure(input_, code));
             Abandon();
             return exitFailed;
         }
+        input = opened.Handle();
     }
     TCsvReader reader([input](void* data, std::size_t size, std::size_t& done) {
         return os::ReadNext(input, data, size, done);
@@ -329,14 +333,13 @@ int TImport::Run() {
         const TPlainFilmRows plain(encoder_, reader.Separator());
         for (;;) {
             PlainFilms(reader, plain);
-            if (writeFailure_ != 0 || !reader.Next(row))
+            if (writeFailure_ != ioOk || !reader.Next(row))
                 break;
             Film(row);
         }
     }
     Fault(reader);
-    if (!standardInput)
-        os::CloseFile(input);
+    opened.Drop();
 
     const TMessages& say = tool_.Messages;
     if (errors_ != 0) {
@@ -349,10 +352,10 @@ int TImport::Run() {
                             {tool_.Shown(input_), std::to_string(errors_)}));
         return exitFailed;
     }
-    int code = Flush();
-    if (code == 0)
+    TIoResult code = Flush();
+    if (code == ioOk)
         code = options_.append ? appender_.Commit() : replacement_.Commit(options_.force);
-    if (code != 0) {
+    if (code != ioOk) {
         tool_.Error(options_.append ? tool_.FileFailure(films_, code)
                                     : tool_.CommitFailure(replacement_, films_, code));
         Abandon();

@@ -35,12 +35,13 @@ void TCsvWriter::Field(std::string_view utf8) {
 void TCsvWriter::EndRow() {
     block_ += "\r\n";
     firstField_ = true;
+    // A failure stays, for Flush and Failure to tell.
     if (block_.size() >= kBlock)
-        Flush();
+        static_cast<void>(Flush());
 }
 
-int TCsvWriter::Flush() {
-    if (!block_.empty() && failure_ == 0)
+TIoResult TCsvWriter::Flush() {
+    if (!block_.empty() && failure_ == ioOk)
         failure_ = output_.Write(block_);
     block_.clear();
     return failure_;

@@ -29,15 +29,15 @@ public:
     bool Quoted(char c) const { return quoted_[static_cast<unsigned char>(c)]; }
     void EndRow();
     // Hands on what is gathered; answers the first failure of any write.
-    int Flush();
+    TIoResult Flush();
     // The first failure of a write so far; what comes after it is dropped.
-    int Failure() const { return failure_; }
+    TIoResult Failure() const { return failure_; }
 
 private:
     TOutput& output_;
     char separator_;
     bool quoted_[256] = {}; // what makes a field quoted
     bool firstField_ = true;
-    int failure_ = 0;
+    TIoResult failure_ = ioOk;
     std::string block_;
 };

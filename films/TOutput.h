@@ -1,7 +1,7 @@
 #pragma once
 
 #include "filmfile/TFileReplacement.h"
-#include "filmfile/os/Os.h"
+#include "os/Files.h"
 
 #include <string>
 #include <string_view>
@@ -11,14 +11,14 @@
 class TOutput {
 public:
     virtual ~TOutput() = default;
-    virtual int Write(std::string_view utf8) = 0;
+    virtual TIoResult Write(std::string_view utf8) = 0;
 };
 
 // A standard stream: a console on Windows is given UTF-16 (os::WriteText).
 class TStreamOutput : public TOutput {
 public:
     explicit TStreamOutput(os::FileHandle handle) : handle_(handle) {}
-    int Write(std::string_view utf8) override { return os::WriteText(handle_, utf8); }
+    TIoResult Write(std::string_view utf8) override { return os::WriteText(handle_, utf8); }
 
 private:
     os::FileHandle handle_;
@@ -28,7 +28,9 @@ private:
 class TReplacementOutput : public TOutput {
 public:
     explicit TReplacementOutput(TFileReplacement& file) : file_(file) {}
-    int Write(std::string_view bytes) override { return file_.Write(bytes.data(), bytes.size()); }
+    TIoResult Write(std::string_view bytes) override {
+        return file_.Write(bytes.data(), bytes.size());
+    }
 
 private:
     TFileReplacement& file_;
@@ -36,9 +38,9 @@ private:
 
 class TStringOutput : public TOutput {
 public:
-    int Write(std::string_view utf8) override {
+    TIoResult Write(std::string_view utf8) override {
         text += utf8;
-        return 0;
+        return ioOk;
     }
     std::string text;
 };

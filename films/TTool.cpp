@@ -1,15 +1,17 @@
 #include "films/FilmsCommands.h"
 
-#include "filmfile/TIoResult.h"
-#include "filmfile/Utf8.h"
+#include "os/TIoResult.h"
+#include "os/Utf8.h"
 
 #include <cstdio>
 
 void TTool::Error(const std::string& text) const {
-    Environment.err.Write("videoteka-films: " + text + "\n");
+    // The standard error is where failures are told: one it fails to take
+    // has nowhere else to go.
+    static_cast<void>(Environment.err.Write("videoteka-films: " + text + "\n"));
 }
 
-int TTool::Report(const std::string& text) const {
+TIoResult TTool::Report(const std::string& text) const {
     return Environment.out.Write(text + "\n");
 }
 
@@ -19,7 +21,7 @@ std::string TTool::Shown(const std::u16string& name) const {
     return ToUtf8(name);
 }
 
-std::string TTool::Reason(int code) const {
+std::string TTool::Reason(TIoResult code) const {
     switch (code) {
     case ioFileNotFound:
         return Messages.Say(TText::FileNotFound);
@@ -40,18 +42,18 @@ std::string TTool::Reason(int code) const {
     }
 }
 
-std::string TTool::FileFailure(const std::u16string& name, int code) const {
+std::string TTool::FileFailure(const std::u16string& name, TIoResult code) const {
     if (code == ioFileExists)
         return Messages.Say(TText::Exists, {Shown(name)});
     return Messages.Say(TText::FileFailure, {Shown(name), Reason(code)});
 }
 
-std::string TTool::StandardOutputFailure(int code) const {
+std::string TTool::StandardOutputFailure(TIoResult code) const {
     return Messages.Say(TText::FileFailure, {Messages.Say(TText::StandardOutput), Reason(code)});
 }
 
 std::string TTool::CommitFailure(const TFileReplacement& file, const std::u16string& name,
-                                 int code) const {
+                                 TIoResult code) const {
     if (!file.Placed())
         return FileFailure(name, code);
     if (!file.LeftBehind().empty())
@@ -87,7 +89,7 @@ std::string ShownText(std::string_view utf8) {
     return shown;
 }
 
-int MayWrite(const std::u16string& name, bool replace) {
+TIoResult MayWrite(const std::u16string& name, bool replace) {
     const os::TEntry entry = os::LookUp(name);
     switch (entry) {
     case os::TEntry::Missing:
@@ -109,12 +111,9 @@ int MayWrite(const std::u16string& name, bool replace) {
     // Only what the window could write is replaced: a read-only file, a
     // device or a pipe is not, whoever runs the tool. The window's own open
     // asks the system again; a name it cannot tell about is not replaced.
-    os::FileHandle file = os::NoFile;
-    const int code = os::OpenExistingFile(name, file);
+    os::TFile file;
+    const TIoResult code = os::OpenExistingFile(name, file);
     if (code == ioFileNotFound && entry == os::TEntry::Unknown)
         return ioOk; // nothing there after all
-    if (code != 0)
-        return code;
-    os::CloseFile(file);
-    return ioOk;
+    return code;
 }

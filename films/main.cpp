@@ -1,9 +1,10 @@
 // videoteka-films: film files into CSV and back, and a check of a damaged
 // one. See FilmsTool.h; this is only what the process gives it.
 
-#include "filmfile/os/Os.h"
 #include "films/FilmsTool.h"
 #include "films/TOutput.h"
+#include "os/Files.h"
+#include "os/Process.h"
 
 #include <chrono>
 #include <string>

@@ -6,8 +6,8 @@
 #include "filmfile/EInOutError.h"
 #include "filmfile/FileCommands.h"
 #include "filmfile/TFilmSession.h"
-#include "filmfile/TIoResult.h"
-#include "filmfile/os/Os.h"
+#include "os/Faults.h"
+#include "os/TIoResult.h"
 #include "table/TStringGrid.h"
 
 #include "FileCommandsFixture.h"

@@ -1,7 +1,7 @@
 #include "filmfile/EInOutError.h"
 #include "filmfile/IoCheck.h"
 #include "filmfile/TFilmFile.h"
-#include "filmfile/TIoResult.h"
+#include "os/TIoResult.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 struct TMessageCase {
-    int code;
+    TIoResult code;
     const char* message;
 };
 
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TMessageCase{ioInvalidNumericInput, "Invalid numeric input"},
                     TMessageCase{ioNotAssigned, "I/O error 102"},
                     TMessageCase{ioNotOpenForInput, "I/O error 103"},
-                    TMessageCase{32, "I/O error 32"},
+                    TMessageCase{static_cast<TIoResult>(32), "I/O error 32"},
                     TMessageCase{ioDeviceFailure, "I/O error 1117"}),
     [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 

@@ -6,7 +6,7 @@
 #include "filmfile/EInOutError.h"
 #include "filmfile/FileCommands.h"
 #include "filmfile/TFilmSession.h"
-#include "filmfile/TIoResult.h"
+#include "os/TIoResult.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 

@@ -4,6 +4,7 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmSession.h"
+#include "os/Faults.h"
 #include "table/TStringGrid.h"
 
 #include "FilmFileTesting.h"

@@ -3,7 +3,7 @@
 #include "filmfile/EInOutError.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
-#include "filmfile/TIoResult.h"
+#include "os/TIoResult.h"
 #include "table/TStringGrid.h"
 
 #include "FileCommandsFixture.h"

@@ -4,8 +4,10 @@
 
 #include "filmfile/EInOutError.h"
 #include "filmfile/FileCommands.h"
-#include "filmfile/TIoResult.h"
-#include "filmfile/os/Os.h"
+#include "os/Faults.h"
+#include "os/Files.h"
+#include "os/Process.h"
+#include "os/TIoResult.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
@@ -496,12 +498,10 @@ TEST_F(FileFaultsTest, AFailureNoCodeNamesIsNeverShownAsAccessDenied) {
 // terabyte.
 fs::path SparseFile(const fs::path& name, std::uint64_t size) {
     WriteBytes(name, {});
-    os::FileHandle file = os::NoFile;
-    if (os::OpenExistingFile(name.u16string(), file) != 0)
+    os::TFile file;
+    if (os::OpenExistingFile(name.u16string(), file) != ioOk)
         return {};
-    const int code = os::SetFileSize(file, size);
-    os::CloseFile(file);
-    return code == 0 ? name : fs::path();
+    return os::SetFileSize(file.Handle(), size) == ioOk ? name : fs::path();
 }
 
 // Why opening the file failed, if not for the film file: were the load let

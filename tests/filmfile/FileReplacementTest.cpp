@@ -4,8 +4,9 @@
 
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmAppender.h"
-#include "filmfile/TIoResult.h"
-#include "filmfile/os/Os.h"
+#include "os/Faults.h"
+#include "os/Files.h"
+#include "os/TIoResult.h"
 
 #include "FilmFileTesting.h"
 #include "TInjectedFaults.h"
@@ -329,13 +330,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, FilmAppenderFault,
 TEST(NewFiles, AreMadeOnlyWhereNothingIs) {
     TTempFolder folder;
     WriteBytes(folder.Path() / "films.dat", kOld);
-    os::FileHandle file = os::NoFile;
+    os::TFile file;
     EXPECT_EQ(os::CreateNewFile(folder.Name("films.dat"), file), ioFileExists);
     fs::create_directory(folder.Path() / "folder");
     EXPECT_EQ(os::CreateNewFile(folder.Name("folder"), file), ioFileExists);
     EXPECT_EQ(os::CreateNewFile(folder.Name("no/such.dat"), file), ioPathNotFound);
-    ASSERT_EQ(os::CreateNewFile(folder.Name("new.dat"), file), 0);
-    EXPECT_EQ(os::CloseFile(file), 0);
+    ASSERT_EQ(os::CreateNewFile(folder.Name("new.dat"), file), ioOk);
+    EXPECT_EQ(file.Close(), ioOk);
     EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
 
     WriteBytes(folder.Path() / "new.dat", kNew);
@@ -351,16 +352,18 @@ TEST(ReadingOnly, OpensAReadOnlyFileButNoFolder) {
     TTempFolder folder;
     WriteBytes(folder.Path() / "films.dat", kOld);
     MakeReadOnly(folder.Path() / "films.dat");
-    os::FileHandle file = os::NoFile;
-    ASSERT_EQ(os::OpenForReading(folder.Name("films.dat"), file), 0);
+    os::TFile file;
+    ASSERT_EQ(os::OpenForReading(folder.Name("films.dat"), os::TToRead::AnyFile, file), ioOk);
     TBytes bytes(kOld.size() + 10);
     std::size_t done = 0;
-    EXPECT_EQ(os::ReadNext(file, bytes.data(), bytes.size(), done), 0);
+    EXPECT_EQ(os::ReadNext(file.Handle(), bytes.data(), bytes.size(), done), ioOk);
     EXPECT_EQ(done, kOld.size());
-    EXPECT_EQ(os::CloseFile(file), 0);
+    EXPECT_EQ(file.Close(), ioOk);
     fs::create_directory(folder.Path() / "folder");
-    EXPECT_EQ(os::OpenForReading(folder.Name("folder"), file), ioAccessDenied);
-    EXPECT_EQ(os::OpenForReading(folder.Name("missing"), file), ioFileNotFound);
+    EXPECT_EQ(os::OpenForReading(folder.Name("folder"), os::TToRead::AnyFile, file),
+              ioAccessDenied);
+    EXPECT_EQ(os::OpenForReading(folder.Name("missing"), os::TToRead::AnyFile, file),
+              ioFileNotFound);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TCodePageEncoder.h"
-#include "filmfile/Utf8.h"
+#include "os/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "filmfile/TAnsiCodePage.h"
-#include "filmfile/os/Os.h"
+#include "os/CodePage.h"
 
 #include <gtest/gtest.h>
 

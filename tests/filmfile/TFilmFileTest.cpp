@@ -1,5 +1,5 @@
 #include "filmfile/TFilmFile.h"
-#include "filmfile/TIoResult.h"
+#include "os/TIoResult.h"
 
 #include "FilmFileTesting.h"
 #include "TInjectedFaults.h"

@@ -1,6 +1,6 @@
 #include "TInjectedFaults.h"
 
-#include "filmfile/TIoResult.h"
+#include "os/TIoResult.h"
 
 TInjectedFaults::TInjectedFaults(std::vector<TAt> faults) : faults_(std::move(faults)) {
     os::SetFaultPlan([this](os::TSysCall call) { return Next(call); });

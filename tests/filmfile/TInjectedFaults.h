@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filmfile/os/Os.h"
+#include "os/Faults.h"
 
 #include <map>
 #include <vector>

@@ -4,10 +4,10 @@
 
 #include "CsvTesting.h"
 
-#include "filmfile/TIoResult.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
 #include "films/TOutput.h"
+#include "os/TIoResult.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "FilmsToolTesting.h"
 
-#include "filmfile/os/Os.h"
+#include "os/Faults.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TInjectedFaults.h"

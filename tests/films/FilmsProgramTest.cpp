@@ -5,9 +5,10 @@
 #include "FilmsToolTesting.h"
 
 #include "filmfile/TAnsiCodePage.h"
-#include "filmfile/Utf8.h"
-#include "filmfile/os/Os.h"
 #include "films/TMessages.h"
+#include "os/Files.h"
+#include "os/Process.h"
+#include "os/Utf8.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TTempFolder.h"
@@ -57,21 +58,21 @@ std::u16string NameIn(const TTempFolder& folder, const std::string& utf8) {
 // Through the program's own file layer: the C++ library's streams of the
 // Windows cross-build cannot open every name that Windows can.
 void WriteNamed(const std::u16string& name, const TBytes& bytes) {
-    os::FileHandle file = os::NoFile;
-    ASSERT_EQ(os::CreateNewFile(name, file), 0);
+    os::TFile file;
+    ASSERT_EQ(os::CreateNewFile(name, file), ioOk);
     std::size_t done = 0;
-    EXPECT_EQ(os::WriteAt(file, 0, bytes.data(), bytes.size(), done), 0);
-    EXPECT_EQ(os::CloseFile(file), 0);
+    EXPECT_EQ(os::WriteAt(file.Handle(), 0, bytes.data(), bytes.size(), done), ioOk);
+    EXPECT_EQ(file.Close(), ioOk);
 }
 
 TBytes ReadNamed(const std::u16string& name) {
-    os::FileHandle file = os::NoFile;
-    if (os::OpenForReading(name, file) != 0)
+    os::TFile file;
+    if (os::OpenForReading(name, os::TToRead::AnyFile, file) != ioOk)
         return {};
     TBytes bytes(1 << 20);
     std::size_t done = 0;
-    os::ReadNext(file, bytes.data(), bytes.size(), done);
-    os::CloseFile(file);
+    // What could be read is what the test compares.
+    static_cast<void>(os::ReadNext(file.Handle(), bytes.data(), bytes.size(), done));
     bytes.resize(done);
     return bytes;
 }
@@ -401,7 +402,7 @@ TEST(Console, ShowsRussianTextWhateverItsCodePage) {
     const COORD origin{0, 0};
     SetConsoleCursorPosition(console, origin);
     const std::string text = "Фильмы: Ёж, «Броненосец» — 1925";
-    EXPECT_EQ(os::WriteText(reinterpret_cast<os::FileHandle>(console), text), 0);
+    EXPECT_EQ(os::WriteText(reinterpret_cast<os::FileHandle>(console), text), ioOk);
     std::wstring shown(FromUtf8(text).size(), L' ');
     DWORD read = 0;
     ASSERT_TRUE(ReadConsoleOutputCharacterW(console, shown.data(), static_cast<DWORD>(shown.size()),

@@ -9,12 +9,13 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/TIoResult.h"
-#include "filmfile/Utf8.h"
-#include "filmfile/os/Os.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
 #include "films/TOutput.h"
+#include "os/Faults.h"
+#include "os/Files.h"
+#include "os/TIoResult.h"
+#include "os/Utf8.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TInjectedFaults.h"
@@ -267,7 +268,7 @@ TEST(Export, ReplacesACsvOnlyWhenTold) {
 // the export, and says so.
 TEST(Export, FailsWhenItsOutputTakesNothing) {
     struct TFullOutput : TOutput {
-        int Write(std::string_view) override { return ioDiskFull; }
+        TIoResult Write(std::string_view) override { return ioDiskFull; }
     } out;
     TStringOutput err;
     TTempFolder folder;
@@ -891,7 +892,7 @@ TEST(Check, RepairsNoFileTheWindowMayNotWrite) {
 TEST(Check, FailsWhenItsReportCannotBeWritten) {
     struct TFullAfter : TOutput {
         explicit TFullAfter(int lines) : left(lines) {}
-        int Write(std::string_view) override { return left-- > 0 ? 0 : ioDiskFull; }
+        TIoResult Write(std::string_view) override { return left-- > 0 ? ioOk : ioDiskFull; }
         int left;
     };
     const struct {

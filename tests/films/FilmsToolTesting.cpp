@@ -1,8 +1,8 @@
 #include "FilmsToolTesting.h"
 
-#include "filmfile/Utf8.h"
-#include "filmfile/os/Os.h"
 #include "films/TOutput.h"
+#include "os/Files.h"
+#include "os/Utf8.h"
 
 #include <algorithm>
 
@@ -10,14 +10,15 @@ TToolRun RunTool(const std::vector<std::u16string>& arguments, TLanguage languag
                  const std::filesystem::path& input) {
     TStringOutput out;
     TStringOutput err;
-    os::FileHandle in = os::StandardInput();
-    if (!input.empty() && os::OpenForReading(input.u16string(), in) != 0)
+    os::TFile opened;
+    if (!input.empty() &&
+        os::OpenForReading(input.u16string(), os::TToRead::AnyFile, opened) != ioOk)
         return {};
+    const os::FileHandle in = input.empty() ? os::StandardInput() : opened.Handle();
     const TToolEnvironment environment{out, err, in, language, thisYear};
     TToolRun run;
     run.status = RunFilmsTool(arguments, environment);
-    if (!input.empty())
-        os::CloseFile(in);
+    opened.Drop();
     run.out = out.text;
     run.err = err.text;
     return run;

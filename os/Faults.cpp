@@ -1,4 +1,4 @@
-#include "filmfile/os/Os.h"
+#include "os/Faults.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "filmfile/os/Os.h"
+#include "os/Files.h"
 
 #include <cstddef>
 #include <string_view>

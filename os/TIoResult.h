@@ -2,11 +2,16 @@
 
 // The I/O result codes of the film file: the numbers the user reads in a
 // failure message ("I/O error 102."), shared by both operating-system
-// halves, the message table and the tests. The first group are the ones the
+// halves, the words for them and the tests. The first group are the ones the
 // messages name; the next are the system's own numbers for failures those
 // have no word for, the same on every platform; the last is the film file's
 // own refusal, with a message of its own.
-enum TIoResult : int {
+//
+// A type of its own, so that no system's error number (errno's EIO is 5,
+// ENETUNREACH 101) becomes a code without a cast that says so; and one that
+// may not be dropped, so that a failure is either passed on or let go of in
+// so many words.
+enum [[nodiscard]] TIoResult : int {
     ioOk = 0,
 
     ioFileNotFound = 2,

@@ -1,4 +1,4 @@
-#include "filmfile/Utf8.h"
+#include "os/Utf8.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // of them. The rule is the same on every platform, so it is held to its
 // cases here too; under wine the commands are held to it as well.
 
-#include "filmfile/Utf8.h"
-#include "filmfile/os/Os.h"
+#include "os/Files.h"
+#include "os/Utf8.h"
 
 #include <gtest/gtest.h>
 

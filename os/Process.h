@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The process as the operating system runs it: what it is started with,
+// what it may take, and how it is stopped. posix/Process.cpp and
+// win32/Process.cpp each implement all of it.
+namespace os {
+
+// Run once at start-up. A write to a pipe whose reader has gone then fails
+// as a write, and is shown as one, instead of ending the process.
+void StartUp();
+
+// What the process can still take without being starved: the physical
+// memory the system can hand out, or what an address-space limit leaves,
+// whichever is less.
+std::uint64_t AvailableMemory();
+
+// ---- For the film tool ----
+// The window uses none of these: it takes no command line, reads no
+// environment, and is stopped only by its own window.
+
+// The command line as the user typed it, program name first. POSIX gives
+// bytes, taken as UTF-8 (see FromUtf8 for bytes that are not); Windows
+// gives UTF-16, whatever the ANSI code page, so any file name comes through.
+std::vector<std::u16string> CommandLine(int argc, char** argv);
+
+// The language the user reads messages in, as a two-letter ISO 639 code
+// ("ru", "en"); "en" when nothing says. POSIX: LC_ALL, LC_MESSAGES, LANG;
+// Windows: the user's interface language.
+std::string UserLanguage();
+
+// From now on Ctrl-C (and, on POSIX systems, a request to end: SIGTERM,
+// SIGHUP) no longer ends the process outright but makes its next read or
+// write of a file fail with ioInterrupted, a read that waits for input
+// included, so that what it was writing is taken back as after any other
+// failure. Text for a person (WriteText) still goes out. A second interrupt
+// ends the process as before, for a command that is stuck where no read or
+// write comes. An interrupt the process was started to ignore stays
+// ignored.
+void FailOnInterrupt();
+
+} // namespace os

@@ -1,0 +1,97 @@
+#pragma once
+
+// How the Windows half makes its system calls: each through the test's
+// fault plan, and the system's error turned into a TIoResult. Shared by the
+// files and the process; nothing above os/ sees it.
+
+#include "os/Faults.h"
+#include "os/TFile.h"
+#include "os/TIoResult.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX // the C++ library may have asked for it already
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+
+namespace os::win32 {
+
+// The code for a system error. The system's own codes pass through, 2, 3, 4
+// and 5 above all, except for the few that say something the film-file
+// codes have a better word for, and the few whose numbers the film-file
+// codes use for their own meaning: the system's ERROR_FILE_INVALID above
+// all, a failure of the disk, which must not read as the program's own
+// finding that another program changed the file.
+TIoResult CodeFor(DWORD error);
+
+inline TIoResult LastCode() {
+    return CodeFor(GetLastError());
+}
+
+// The system error that a planned fault stands for; ERROR_SUCCESS for none.
+DWORD ErrorFor(TSysFault fault);
+
+// The system call, unless a test's fault plan has it fail with `failed`:
+// every call of the file functions goes through here, so that a test can
+// make any of them fail.
+template <typename Result, typename Call> Result Sys(TSysCall kind, Result failed, Call call) {
+    if (const DWORD error = ErrorFor(PlannedFault(kind))) {
+        SetLastError(error);
+        return failed;
+    }
+    return call();
+}
+
+inline HANDLE Native(FileHandle file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+
+// Set by the tool's console handler (FailOnInterrupt), never by the window.
+extern std::atomic<int> interrupts;
+
+// What a transfer that a test cuts short moves: less than a record, so
+// that a record is always split.
+inline constexpr std::size_t kShortTransfer = 17;
+
+// Makes `step(at, count, moved)` (a ReadFile or WriteFile of count bytes
+// from `at` on) until all `size` bytes are through, the file has no more, or
+// it fails; the failure's code is answered with `done` saying how far it
+// got. A read that meets the end of a file or a pipe whose writer has gone
+// is at its end, not failed. Unless `stoppable` is false, the user's
+// interrupt stops it.
+template <typename Step>
+TIoResult Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step,
+                   bool stoppable = true) {
+    done = 0;
+    while (done < size) {
+        if (stoppable && interrupts.load() != 0)
+            return ioInterrupted;
+        // ReadFile and WriteFile take a DWORD count.
+        std::size_t count = std::min<std::size_t>(size - done, 1u << 30);
+        const TSysFault fault = PlannedFault(kind);
+        if (fault == TSysFault::Short && count > 1)
+            count = std::min<std::size_t>(count / 2, kShortTransfer);
+        DWORD moved = 0;
+        const DWORD injected = ErrorFor(fault);
+        if (injected != ERROR_SUCCESS)
+            SetLastError(injected);
+        if (injected != ERROR_SUCCESS || !step(done, static_cast<DWORD>(count), moved)) {
+            const DWORD error = GetLastError();
+            if (stoppable && interrupts.load() != 0)
+                return ioInterrupted; // the read that the handler cancelled
+            if (kind == TSysCall::Read && (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE))
+                break;
+            return CodeFor(error);
+        }
+        if (moved == 0)
+            break;
+        done += moved;
+    }
+    return ioOk;
+}
+
+} // namespace os::win32
