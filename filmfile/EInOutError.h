@@ -17,8 +17,6 @@ public:
 
     TIoResult ErrorCode() const noexcept { return errorCode_; }
 
-    static std::string MessageFor(TIoResult errorCode, std::u16string_view fileName);
-
 private:
     TIoResult errorCode_;
 };

@@ -1,5 +1,6 @@
 #include "films/FilmsCommands.h"
 
+#include "filmfile/IoResultText.h"
 #include "os/TIoResult.h"
 #include "os/Utf8.h"
 
@@ -22,24 +23,8 @@ std::string TTool::Shown(const std::u16string& name) const {
 }
 
 std::string TTool::Reason(TIoResult code) const {
-    switch (code) {
-    case ioFileNotFound:
-        return Messages.Say(TText::FileNotFound);
-    case ioPathNotFound:
-        return Messages.Say(TText::PathNotFound);
-    case ioTooManyOpenFiles:
-        return Messages.Say(TText::TooManyOpenFiles);
-    case ioAccessDenied:
-        return Messages.Say(TText::AccessDenied);
-    case ioDiskFull:
-        return Messages.Say(TText::DiskFull);
-    case ioFileChanged:
-        return Messages.Say(TText::FileChanged);
-    case ioInterrupted:
-        return Messages.Say(TText::Interrupted);
-    default:
-        return Messages.Say(TText::IoError, {std::to_string(code)});
-    }
+    return IoResultText(code, Environment.language == TLanguage::Russian ? TIoReader::ToolRussian
+                                                                         : TIoReader::ToolEnglish);
 }
 
 std::string TTool::FileFailure(const std::u16string& name, TIoResult code) const {

@@ -1,0 +1,61 @@
+#include "filmfile/IoResultText.h"
+
+#include "os/Utf8.h"
+
+namespace {
+
+// A reader's words for one code; none (nullptr) where that reader reads
+// the words for any other code instead. In the window's, "{0}" is the
+// file's name; in the words for any other code, the code's number.
+struct TWords {
+    TIoResult code;
+    const char* window;
+    const char* english;
+    const char* russian;
+};
+
+constexpr TWords kWords[] = {
+    {ioFileNotFound, "File not found", "file not found", "файл не найден"},
+    // The name is the useful part: it is what was mistyped, or what leads
+    // through a folder that is not there.
+    {ioPathNotFound, "Invalid file name - {0}", "no such folder, or not a valid file name",
+     "нет такой папки, или имя файла недопустимо"},
+    {ioTooManyOpenFiles, "Too many open files", "too many open files",
+     "слишком много открытых файлов"},
+    {ioAccessDenied, "File access denied", "access denied (a read-only file, a folder or a device)",
+     "доступ запрещён (файл только для чтения, папка или устройство)"},
+    {ioReadBeyondEnd, "Read beyond end of file", nullptr, nullptr},
+    {ioDiskFull, "Disk full", "disk full", "диск заполнен"},
+    {ioInvalidNumericInput, "Invalid numeric input", nullptr, nullptr},
+    {ioFileChanged, "File changed by another program", "changed by another program meanwhile",
+     "тем временем изменён другой программой"},
+    // The window never asks to be told of an interrupt.
+    {ioInterrupted, nullptr, "interrupted", "прервано"},
+};
+
+constexpr TWords kAnyOther = {ioOk, "I/O error {0}", "I/O error {0}", "ошибка ввода-вывода {0}"};
+
+const char* WordsOf(const TWords& words, TIoReader reader) {
+    switch (reader) {
+    case TIoReader::Window:
+        return words.window;
+    case TIoReader::ToolEnglish:
+        return words.english;
+    case TIoReader::ToolRussian:
+        return words.russian;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string IoResultText(TIoResult code, TIoReader reader, std::u16string_view fileName) {
+    const char* own = nullptr;
+    for (const TWords& words : kWords)
+        if (words.code == code)
+            own = WordsOf(words, reader);
+    std::string text = own != nullptr ? own : WordsOf(kAnyOther, reader);
+    if (const std::size_t at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, own != nullptr ? ToUtf8(fileName) : std::to_string(code));
+    return text;
+}
