@@ -41,7 +41,7 @@ void TFilmFile::DropFile() noexcept {
         state_ = TState::Closed;
     standard_ = os::NoFile;
     position_ = 0;
-    sizeSeen_ = false;
+    seenSize_.reset();
     ForgetCache();
 }
 
@@ -82,7 +82,6 @@ void TFilmFile::Open(bool create) {
     state_ = TState::Open;
     if (create) {
         seenSize_ = 0;
-        sizeSeen_ = true;
     }
 }
 
@@ -136,7 +135,7 @@ void TFilmFile::ReadBlockedRecord(TFilmRecord& buffer) {
 }
 
 bool TFilmFile::ChangedSinceSeen(const os::TFileStatus& now) const noexcept {
-    return !now.named || (sizeSeen_ && now.size != seenSize_);
+    return !now.named || (seenSize_ && now.size != *seenSize_);
 }
 
 void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
@@ -198,12 +197,10 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
             os::SetFileSize(file_.Handle(), sizeBefore) == ioOk)
             sizeNow = sizeBefore;
         seenSize_ = sizeNow;
-        sizeSeen_ = true;
         Fail(code);
         return;
     }
     seenSize_ = std::max(sizeBefore, offset + FilmRecordSize);
-    sizeSeen_ = true;
     ++position_;
 }
 
@@ -250,7 +247,6 @@ bool TFilmFile::AtEnd() {
     }
     knownRecords_ = WholeRecords(size);
     seenSize_ = size;
-    sizeSeen_ = true;
     return position_ >= knownRecords_;
 }
 
@@ -262,7 +258,7 @@ void TFilmFile::CloseRecordFile() {
     const TIoResult code = file_.Close();
     standard_ = os::NoFile;
     position_ = 0;
-    sizeSeen_ = false;
+    seenSize_.reset();
     ForgetCache();
     state_ = TState::Closed;
     Fail(code);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,7 @@ private:
     // the file, each time a load asked, after its own writes. Until it has
     // seen one (opened, and not yet looked at) a write takes the size it
     // finds.
-    std::uint64_t seenSize_ = 0;
-    bool sizeSeen_ = false;
+    std::optional<std::uint64_t> seenSize_;
 
     // Loading reads many records in one call, and asks for the size only
     // when it has passed the whole records the last answer counted. Both are

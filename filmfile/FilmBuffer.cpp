@@ -1,3 +1,0 @@
-#include "filmfile/FilmBuffer.h"
-
-TFilmRecord FilmBuffer{};
