@@ -21,7 +21,7 @@
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(TFilmSession session, QWidget* parent) : QWidget(parent), session_(session) {
+TForm1::TForm1(TFilmSession& session, QWidget* parent) : QWidget(parent), session_(session) {
     InstallAccessibleFactory();
     setupUi(this);
     ApplyDesignFonts(*this);

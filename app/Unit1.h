@@ -15,7 +15,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 public:
     // The file commands work on the session given; the program's window
     // works on the process's own, a test's on one of its own.
-    explicit TForm1(TFilmSession session = ProcessFilmSession(), QWidget* parent = nullptr);
+    explicit TForm1(TFilmSession& session = ProcessFilmSession(), QWidget* parent = nullptr);
     ~TForm1() override;
 
     TStringGrid& Grid() { return StringGrid1->Grid(); }
@@ -37,7 +37,7 @@ public slots:
     void ComboBox1Change();
 
 private:
-    TFilmSession session_;
+    TFilmSession& session_;
 
     void FitLabelsToText();
     void ConnectHandlers();

@@ -121,8 +121,8 @@ void RunUntilIdle() {
 
 // A window on a film session of its own, as the program's is at start-up.
 struct TBenchWindow {
-    TFilmSessionState state;
-    TForm1 form{state.Session()};
+    TFilmSession state;
+    TForm1 form{state};
 };
 
 std::unique_ptr<TBenchWindow> ShownWindow() {

@@ -41,8 +41,7 @@ private:
 
 void WriteCommand(benchmark::State& state) {
     const TBenchFolderFile file;
-    TFilmSessionState films;
-    const TFilmSession session = films.Session();
+    TFilmSession session;
     for (auto _ : state) {
         state.PauseTiming();
         CreateFilmFile(session, file.Name());

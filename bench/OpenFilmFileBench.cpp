@@ -105,11 +105,11 @@ void OpenCommandIntoGrid(benchmark::State& state) {
     const std::u16string name = MillionFilms().Path().u16string();
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = std::make_unique<TFilmSessionState>();
+        auto session = std::make_unique<TFilmSession>();
         auto grid = std::make_unique<TStringGrid>();
         state.ResumeTiming();
 
-        OpenAndLoadFilmFile(session->Session(), *grid, name);
+        OpenAndLoadFilmFile(*session, *grid, name);
 
         state.PauseTiming();
         if (session->RecordsLoaded != kFilms)
@@ -129,8 +129,8 @@ void OpenButtonInWindow(benchmark::State& state) {
     const QString name = QString::fromStdU16String(MillionFilms().Path().u16string());
     for (auto _ : state) {
         state.PauseTiming();
-        auto session = std::make_unique<TFilmSessionState>();
-        auto form = std::make_unique<TForm1>(session->Session());
+        auto session = std::make_unique<TFilmSession>();
+        auto form = std::make_unique<TForm1>(*session);
         form->show();
         form->Edit6->setText(name);
         QApplication::processEvents();

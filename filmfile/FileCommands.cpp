@@ -69,7 +69,7 @@ void MakeRoomForRecords(TStringGrid& grid, std::int32_t loaded, std::uint64_t re
     grid.ReserveRows(static_cast<int>(rows));
 }
 
-void LoadFilmRecords(const TFilmSession& session, TStringGrid& grid) {
+void LoadFilmRecords(TFilmSession& session, TStringGrid& grid) {
     TFilmFile& file = session.FilmFile;
     WriteFilmHeader(grid, u"жанр");
     SetFilmColumnWidths(grid);
@@ -103,7 +103,7 @@ void LoadFilmRecords(const TFilmSession& session, TStringGrid& grid) {
 
 } // namespace
 
-void CreateFilmFile(const TFilmSession& session, const std::u16string& name) {
+void CreateFilmFile(TFilmSession& session, const std::u16string& name) {
     LookUpTypedName(name);
     TFilmFile& file = session.FilmFile;
     file.BindName(name);
@@ -111,8 +111,7 @@ void CreateFilmFile(const TFilmSession& session, const std::u16string& name) {
     IoCheck(file);
 }
 
-void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
-                         const std::u16string& name) {
+void OpenAndLoadFilmFile(TFilmSession& session, TStringGrid& grid, const std::u16string& name) {
     TFilmFile& file = session.FilmFile;
     BindUnlessMissing(file, name);
     file.OpenExisting();
@@ -130,7 +129,7 @@ void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
     }
 }
 
-void WriteFilmBufferAndClose(const TFilmSession& session) {
+void WriteFilmBufferAndClose(TFilmSession& session) {
     TFilmFile& file = session.FilmFile;
     file.WriteRecord(session.FilmBuffer);
     IoCheck(file);
@@ -138,7 +137,7 @@ void WriteFilmBufferAndClose(const TFilmSession& session) {
     IoCheck(file);
 }
 
-void DeleteFilmFile(const TFilmSession& session, const std::u16string& name) {
+void DeleteFilmFile(TFilmSession& session, const std::u16string& name) {
     TFilmFile& file = session.FilmFile;
     // Unlike opening, deleting never falls back on the file bound before: a
     // mistyped name would delete a file the user did not name, for good.

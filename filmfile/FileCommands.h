@@ -18,21 +18,20 @@ class TStringGrid;
 // for opening.
 
 // "Создать файл": creates the file, or empties it, and leaves it open.
-void CreateFilmFile(const TFilmSession& session, const std::u16string& name);
+void CreateFilmFile(TFilmSession& session, const std::u16string& name);
 
 // "Открыть файл": opens the file, or the one bound before when no file of
 // that name exists, and appends every record in it to the table below the
 // rows loaded earlier. The file stays open after its last record; a load
 // that fails after the file was opened closes it, keeping what it loaded.
-void OpenAndLoadFilmFile(const TFilmSession& session, TStringGrid& grid,
-                         const std::u16string& name);
+void OpenAndLoadFilmFile(TFilmSession& session, TStringGrid& grid, const std::u16string& name);
 
 // "Записать в файл": writes FilmBuffer as it is where the open file stands,
 // then closes the file.
-void WriteFilmBufferAndClose(const TFilmSession& session);
+void WriteFilmBufferAndClose(TFilmSession& session);
 
 // "Удалить файл": deletes the named file. A name that names no file (the
 // empty name too) fails with ioFileNotFound, and a folder with
 // ioAccessDenied; either way nothing is deleted and the handle keeps its
 // state.
-void DeleteFilmFile(const TFilmSession& session, const std::u16string& name);
+void DeleteFilmFile(TFilmSession& session, const std::u16string& name);

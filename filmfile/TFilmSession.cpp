@@ -1,10 +1,11 @@
 #include "filmfile/TFilmSession.h"
 
-#include "filmfile/FilmBuffer.h"
+namespace {
 
-TFilmFile FilmFile;
-std::int32_t RecordsLoaded = 0;
+TFilmSession processSession;
 
-TFilmSession ProcessFilmSession() {
-    return TFilmSession{::FilmFile, ::FilmBuffer, ::RecordsLoaded};
+} // namespace
+
+TFilmSession& ProcessFilmSession() {
+    return processSession;
 }

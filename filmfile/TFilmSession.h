@@ -5,28 +5,16 @@
 
 #include <cstdint>
 
-// The film-file handle and the count of records loaded since start-up: with
-// FilmBuffer, the state that the file commands share for the whole run.
-extern TFilmFile FilmFile;
-extern std::int32_t RecordsLoaded;
-
-// What the file commands work on. The program has one, ProcessFilmSession;
-// a test builds its own around state of its own.
+// What the file commands share for the whole run: the film-file handle, the
+// one record in memory through which every record read from or written to
+// the film file passes (all zero until the first is read), and the count of
+// records loaded since start-up.
 struct TFilmSession {
-    TFilmFile& FilmFile;
-    TFilmRecord& FilmBuffer;
-    std::int32_t& RecordsLoaded;
-};
-
-// FilmFile, FilmBuffer and RecordsLoaded.
-TFilmSession ProcessFilmSession();
-
-// State of its own for a session apart from the process's: a second window,
-// a test, a fuzzer, a benchmark.
-struct TFilmSessionState {
     TFilmFile FilmFile;
     TFilmRecord FilmBuffer{};
     std::int32_t RecordsLoaded = 0;
-
-    TFilmSession Session() { return {FilmFile, FilmBuffer, RecordsLoaded}; }
 };
+
+// The process's own, made at start-up and alive until the process ends: the
+// window's. A test, a fuzzer or a benchmark makes one of its own.
+TFilmSession& ProcessFilmSession();

@@ -63,8 +63,8 @@ protected:
     }
 
     TTempFolder folder;
-    TFilmSessionState state;
-    TForm1 form{state.Session()};
+    TFilmSession state;
+    TForm1 form{state};
 };
 
 TEST_F(FileCommandsWindow, OpeningAFileShowsItsFilmsBelowTheFileHeader) {

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(FilmFile, SyncFailure,
 TEST_F(DurableWrite, AFailedSyncTakesBackNoFilmAnotherWroteMeanwhile) {
     const fs::path others = folder.Path() / "others.dat";
     WriteBytes(others, BytesOf(kFilmA));
-    TFilmSessionState other;
+    TFilmSession other;
     TStringGrid otherGrid;
     const struct {
         const char* name;
@@ -139,20 +139,18 @@ TEST_F(DurableWrite, AFailedSyncTakesBackNoFilmAnotherWroteMeanwhile) {
         std::function<void()> meanwhile;
         TBytes want;
     } cases[] = {
-        {"another adds a film",
-         false,
+        {"another adds a film", false,
          [&] {
-             OpenAndLoadFilmFile(other.Session(), otherGrid, named.u16string());
-             WriteFilmBufferAndClose(other.Session());
+             OpenAndLoadFilmFile(other, otherGrid, named.u16string());
+             WriteFilmBufferAndClose(other);
          },
          BytesOf({kFilmC, kFilmD, kFilmE, kFilmE, kFilmE})},
         // As long as this window's record: the size alone cannot tell.
-        {"another empties it and writes a film of its own",
-         true,
+        {"another empties it and writes a film of its own", true,
          [&] {
-             OpenAndLoadFilmFile(other.Session(), otherGrid, others.u16string());
-             CreateFilmFile(other.Session(), named.u16string());
-             WriteFilmBufferAndClose(other.Session());
+             OpenAndLoadFilmFile(other, otherGrid, others.u16string());
+             CreateFilmFile(other, named.u16string());
+             WriteFilmBufferAndClose(other);
          },
          BytesOf(kFilmA)},
     };
@@ -266,22 +264,22 @@ TEST_F(DurableWrite, ADeleteWhoseFolderCannotBeOpenedDeletesNothing) {
 // Two windows on one file: this test's session is A; `other` is B.
 class ChangedUnderTheWrite : public FileCommandsTest {
 public:
-    void OtherOpens() { OpenAndLoadFilmFile(other.Session(), otherGrid, named.u16string()); }
+    void OtherOpens() { OpenAndLoadFilmFile(other, otherGrid, named.u16string()); }
     // B writes a film of its own, unlike anything A could write there: a
     // record of A's written over it would show.
     void OtherWrites() {
         other.FilmBuffer = kFilmA;
-        WriteFilmBufferAndClose(other.Session());
+        WriteFilmBufferAndClose(other);
     }
-    void OtherCreates() { CreateFilmFile(other.Session(), named.u16string()); }
-    void OtherDeletes() { DeleteFilmFile(other.Session(), named.u16string()); }
+    void OtherCreates() { CreateFilmFile(other, named.u16string()); }
+    void OtherDeletes() { DeleteFilmFile(other, named.u16string()); }
 
 protected:
     std::optional<TBytes> NamedBytes() const {
         return fs::exists(named) ? std::optional<TBytes>(ReadBytes(named)) : std::nullopt;
     }
 
-    TFilmSessionState other;
+    TFilmSession other;
     TStringGrid otherGrid;
 };
 

@@ -106,7 +106,7 @@ struct TRun {
     long leakedHandles = 0;
 };
 
-int RunStep(const TFilmSession& session, TStringGrid& grid, const TTempFolder& folder,
+int RunStep(TFilmSession& session, TStringGrid& grid, const TTempFolder& folder,
             const TStep& step) {
     const std::u16string name = *step.leaf ? folder.Name(step.leaf) : std::u16string();
     try {
@@ -148,8 +148,7 @@ TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::T
             output.emplace(TRedirectedStream::TStream::Output, folder.Path() / "out.dat");
             input.emplace(TRedirectedStream::TStream::Input, folder.Path() / "films.dat");
         }
-        TFilmSessionState state;
-        const TFilmSession session = state.Session();
+        TFilmSession session;
         TStringGrid grid;
         SetUpFilmTable(grid);
 

@@ -71,10 +71,9 @@ protected:
     const std::filesystem::path named = folder.Path() / "named.dat";
     const std::filesystem::path missing = folder.Path() / "missing.dat";
 
-    TFilmSessionState state;
-    TFilmFile& filmFile = state.FilmFile;
-    TFilmRecord& filmBuffer = state.FilmBuffer;
-    std::int32_t& recordsLoaded = state.RecordsLoaded;
-    const TFilmSession session = state.Session();
+    TFilmSession session;
+    TFilmFile& filmFile = session.FilmFile;
+    TFilmRecord& filmBuffer = session.FilmBuffer;
+    std::int32_t& recordsLoaded = session.RecordsLoaded;
     TStringGrid grid;
 };

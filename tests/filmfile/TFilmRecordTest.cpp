@@ -1,5 +1,5 @@
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/FilmBuffer.h"
+#include "filmfile/TFilmSession.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ TEST(FilmRecord, IsZeroWhenMadeOverDirtyMemory) {
 }
 
 TEST(FilmRecord, BufferIsZeroAtStartUp) {
-    EXPECT_EQ(BytesOf(FilmBuffer), std::vector<std::uint8_t>(FilmRecordSize, 0));
+    EXPECT_EQ(BytesOf(ProcessFilmSession().FilmBuffer),
+              std::vector<std::uint8_t>(FilmRecordSize, 0));
 }
 
 TEST(FilmRecord, StoresIntegersLittleEndianAtTheirOffsets) {

@@ -36,11 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& path = FilmFilePath();
     WriteAll(path, data, size);
 
-    TFilmSessionState state;
-    const TFilmFile& file = state.FilmFile;
-    const TFilmRecord& buffer = state.FilmBuffer;
-    const std::int32_t& loaded = state.RecordsLoaded;
-    const TFilmSession session = state.Session();
+    TFilmSession session;
+    const TFilmFile& file = session.FilmFile;
+    const TFilmRecord& buffer = session.FilmBuffer;
+    const std::int32_t& loaded = session.RecordsLoaded;
     TStringGrid grid;
     SetUpFilmTable(grid);
 
