@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -49,6 +51,13 @@ enum class TSysFault {
     StaleFile,
     Unlisted
 };
+
+// How many of the count bytes a read or a write is to move under the fault:
+// a Short one moves less than a record, so that a record is always split.
+inline std::size_t CountUnder(TSysFault fault, std::size_t count) {
+    constexpr std::size_t kShortTransfer = 17;
+    return fault == TSysFault::Short && count > 1 ? std::min(count / 2, kShortTransfer) : count;
+}
 
 // Asked before every system call of the file functions. Empty, the calls
 // just go through, as they do in the program.

@@ -49,10 +49,6 @@ template <typename Call> auto Retried(TSysCall kind, Call call) -> decltype(call
 // missing entry is told apart as a missing file or a missing folder by it.
 TIoResult CodeFor(int error, const std::string& path = std::string());
 
-// What a transfer that a test cuts short moves: less than a record, so
-// that a record is always split.
-inline constexpr std::size_t kShortTransfer = 17;
-
 // Makes `step(at, count)` (a read or a write of count bytes from `at` on)
 // until all `size` bytes are through, the file has no more, or it fails; the
 // failure's code is answered with `done` saying how far it got. Unless
@@ -66,8 +62,7 @@ TIoResult Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step
             return ioInterrupted;
         std::size_t count = size - done;
         const TSysFault fault = PlannedFault(kind);
-        if (fault == TSysFault::Short && count > 1)
-            count = std::min<std::size_t>(count / 2, kShortTransfer);
+        count = CountUnder(fault, count);
         errno = ErrnoFor(fault);
         const ssize_t n = errno != 0 ? -1 : step(done, count);
         if (n < 0 && errno == EINTR && !(stoppable && interrupted))

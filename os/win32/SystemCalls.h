@@ -53,10 +53,6 @@ inline HANDLE Native(FileHandle file) {
 // Set by the tool's console handler (FailOnInterrupt), never by the window.
 extern std::atomic<int> interrupts;
 
-// What a transfer that a test cuts short moves: less than a record, so
-// that a record is always split.
-inline constexpr std::size_t kShortTransfer = 17;
-
 // Makes `step(at, count, moved)` (a ReadFile or WriteFile of count bytes
 // from `at` on) until all `size` bytes are through, the file has no more, or
 // it fails; the failure's code is answered with `done` saying how far it
@@ -73,8 +69,7 @@ TIoResult Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step
         // ReadFile and WriteFile take a DWORD count.
         std::size_t count = std::min<std::size_t>(size - done, 1u << 30);
         const TSysFault fault = PlannedFault(kind);
-        if (fault == TSysFault::Short && count > 1)
-            count = std::min<std::size_t>(count / 2, kShortTransfer);
+        count = CountUnder(fault, count);
         DWORD moved = 0;
         const DWORD injected = ErrorFor(fault);
         if (injected != ERROR_SUCCESS)
