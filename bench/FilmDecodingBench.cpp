@@ -1,5 +1,6 @@
 #include "BenchFilms.h"
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 
 #include <benchmark/benchmark.h>
 

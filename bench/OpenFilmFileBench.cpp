@@ -5,6 +5,7 @@
 #include "BenchFilms.h"
 #include "filmfile/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmRecord.h"
 #include "filmfile/TFilmSession.h"

@@ -38,9 +38,6 @@ public:
     // Closes and removes the temporary file; nothing of it stays.
     void Abandon() noexcept;
 
-    const std::u16string& TemporaryName() const noexcept { return temporary_; }
-    std::uint64_t Size() const noexcept { return size_; }
-
 private:
     std::u16string target_;
     std::u16string temporary_;

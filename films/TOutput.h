@@ -35,12 +35,3 @@ public:
 private:
     TFileReplacement& file_;
 };
-
-class TStringOutput : public TOutput {
-public:
-    TIoResult Write(std::string_view utf8) override {
-        text += utf8;
-        return ioOk;
-    }
-    std::string text;
-};

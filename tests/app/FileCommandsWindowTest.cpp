@@ -1,6 +1,7 @@
 #include "app/FailureDisplay.h"
 #include "app/Unit1.h"
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmSession.h"
 #include "tests/app/ModalBox.h"

@@ -2,6 +2,7 @@
 
 #include "filmfile/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmSession.h"
 #include "os/Faults.h"

@@ -75,7 +75,7 @@ TEST(FileReplacement, WritesBesideItsTargetUnderANameOfItsOwn) {
     WriteBytes(folder.Path() / "films.dat.1.tmp", kOld);
     TFileReplacement file;
     ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
-    EXPECT_EQ(file.TemporaryName(), folder.Name("films.dat.2.tmp"));
+    EXPECT_EQ(Entries(folder), (std::set<std::string>{"films.dat.1.tmp", "films.dat.2.tmp"}));
     EXPECT_FALSE(fs::exists(folder.Path() / "films.dat"));
     file.Abandon();
     EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat.1.tmp"});

@@ -1,4 +1,5 @@
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TCodePageEncoder.h"
 #include "os/Utf8.h"

@@ -7,6 +7,7 @@
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
 #include "films/TOutput.h"
+#include "films/TStringOutput.h"
 #include "os/TIoResult.h"
 
 #include <gtest/gtest.h>

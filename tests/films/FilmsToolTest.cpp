@@ -7,11 +7,13 @@
 #include "FilmsToolTesting.h"
 
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmRecord.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
 #include "films/TOutput.h"
+#include "films/TStringOutput.h"
 #include "os/Faults.h"
 #include "os/Files.h"
 #include "os/TIoResult.h"

@@ -1,6 +1,7 @@
 #include "FilmsToolTesting.h"
 
 #include "films/TOutput.h"
+#include "films/TStringOutput.h"
 #include "os/Files.h"
 #include "os/Utf8.h"
 

@@ -11,6 +11,7 @@
 #include "filmfile/TFilmRecord.h"
 #include "films/FilmsTool.h"
 #include "films/TOutput.h"
+#include "films/TStringOutput.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "FuzzTesting.h"
 
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,6 +6,7 @@
 
 #include "filmfile/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/FilmTexts.h"
 #include "filmfile/TFilmSession.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
