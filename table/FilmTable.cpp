@@ -1,11 +1,8 @@
 #include "table/FilmTable.h"
 
 void WriteFilmHeader(TStringGrid& grid, std::u16string_view genreTitle) {
-    grid.SetCell(ColTitle, 0, u"Название фильма");
-    grid.SetCell(ColGenre, 0, genreTitle);
-    grid.SetCell(ColCountry, 0, u"Страна");
-    grid.SetCell(ColYear, 0, u"Год выпуска");
-    grid.SetCell(ColDuration, 0, u"Продолжительность(мин.)");
+    for (int col = ColTitle; col <= ColDuration; ++col)
+        grid.SetCell(col, 0, col == ColGenre ? genreTitle : FilmHeadings[col]);
 }
 
 void SetFilmColumnWidths(TStringGrid& grid) {
@@ -19,7 +16,7 @@ void SetFilmColumnWidths(TStringGrid& grid) {
 void SetUpFilmTable(TStringGrid& grid) {
     grid.SetColCount(5);
     grid.SetRowCount(2);
-    WriteFilmHeader(grid, u"Жанр");
+    WriteFilmHeader(grid, FilmHeadings[ColGenre]);
     SetFilmColumnWidths(grid);
     // Again: nothing since the first setting changes the count, so this
     // does nothing today; it makes sure the fixed row below is set on a

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "table/FilmColumns.h"
 #include "table/TStringGrid.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// The film table's columns.
-enum FilmColumn { ColTitle = 0, ColGenre = 1, ColCountry = 2, ColYear = 3, ColDuration = 4 };
 
 // The most characters one film read from a file puts into the table: a
 // title and a genre of 20, a country of 17 and two numbers of up to 11.
@@ -31,8 +29,8 @@ inline constexpr std::uint64_t FilmRowBytes = MostTableBytesPerFilm + 2 * 16;
 // one empty film row, and whole-row selection.
 void SetUpFilmTable(TStringGrid& grid);
 
-// The header row. The genre column's title is given: the table starts with
-// "Жанр", and loading a film file writes "жанр".
+// The header row, FilmHeadings but for the genre column's, which is given:
+// the table starts with "Жанр", and loading a film file writes "жанр".
 void WriteFilmHeader(TStringGrid& grid, std::u16string_view genreTitle);
 
 // The widths the film columns start with and return to on every load.
