@@ -20,12 +20,14 @@
 
 namespace os::win32 {
 
-// The code for a system error. The system's own codes pass through, 2, 3, 4
-// and 5 above all, except for the few that say something the film-file
-// codes have a better word for, and the few whose numbers the film-file
-// codes use for their own meaning: the system's ERROR_FILE_INVALID above
-// all, a failure of the disk, which must not read as the program's own
-// finding that another program changed the file.
+// The code for a system error. The system's own numbers pass through, those
+// of ioFileNotFound, ioPathNotFound, ioTooManyOpenFiles and ioAccessDenied
+// above all, which are Windows' own, except for the few that say something
+// the film-file codes have a better word for, and the few whose numbers the
+// film-file codes use for their own meaning: the system's
+// ERROR_FILE_INVALID above all, a failure of the disk, which must not read
+// as the program's own finding (ioFileChanged) that another program changed
+// the file.
 TIoResult CodeFor(DWORD error);
 
 inline TIoResult LastCode() {

@@ -53,7 +53,7 @@ TEST(InOutError, IsARuntimeError) {
 
 TEST(IoCheck, ThrowsTheFailureOfTheLastOperationAndResetsTheResult) {
     TFilmFile file;
-    file.CloseRecordFile(); // Unassigned: 103
+    file.CloseRecordFile(); // Unassigned: ioNotOpenForInput
     try {
         IoCheck(file);
         FAIL() << "IoCheck did not throw";
