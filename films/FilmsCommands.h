@@ -2,8 +2,8 @@
 
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFileReplacement.h"
-#include "films/FilmsTool.h"
 #include "films/TMessages.h"
+#include "films/TToolEnvironment.h"
 
 #include <cstdint>
 #include <optional>

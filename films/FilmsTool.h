@@ -1,28 +1,9 @@
 #pragma once
 
-#include "films/TMessages.h"
-#include "films/TOutput.h"
-#include "os/Files.h"
+#include "films/TToolEnvironment.h"
 
 #include <string>
 #include <vector>
-
-// What the tool is given by the process around it: where its output and
-// its messages go, its standard input, the user's language and the year it
-// is (for the years that no film has yet).
-struct TToolEnvironment {
-    TOutput& out;
-    TOutput& err;
-    os::FileHandle in;
-    TLanguage language;
-    int thisYear;
-};
-
-enum TExitStatus : int {
-    exitDone = 0,   // done; for check, a clean file
-    exitFailed = 1, // failed, nothing changed; for check, problems found
-    exitUsage = 2,  // a mistake on the command line
-};
 
 // videoteka-films with the arguments after the program's name.
 int RunFilmsTool(const std::vector<std::u16string>& arguments, const TToolEnvironment& environment);
