@@ -41,7 +41,10 @@ public:
     // holds none answers ioOk.
     TIoResult Close() noexcept;
     // Closes it quietly.
-    void Drop() noexcept { static_cast<void>(Close()); }
+    void Drop() noexcept {
+        if (IsOpen())
+            static_cast<void>(Close());
+    }
 
 private:
     FileHandle handle_ = NoFile;

@@ -68,8 +68,8 @@ TIoResult RefuseAllButAFile(const std::string& path, bool writing = true) {
 }
 
 // Refuses what is no regular file or is read-only and, when asked, empties
-// it; the file is closed again when it fails.
-TIoResult Accept(TFile opened, bool empty, TFile& file) {
+// it; a file refused is closed as the caller lets it go.
+TIoResult Accept(TFile& opened, bool empty, TFile& file) {
     struct stat st;
     TIoResult code = Status(Fd(opened.Handle()), st);
     if (code == ioOk && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
@@ -181,7 +181,7 @@ TIoResult MakeMissingFile(const std::string& name, TFile& file) {
     TFile opened;
     if (const int error = Open(name, OpenFlags() | O_CREAT, opened); error != 0)
         return CodeFor(error, name);
-    return Accept(std::move(opened), true, file);
+    return Accept(opened, true, file);
 }
 
 } // namespace
@@ -216,7 +216,7 @@ TIoResult CreateEmptyFile(const std::u16string& name, TFile& file) {
         return MakeMissingFile(path, file);
     if (error != 0)
         return CodeFor(error, path);
-    return Accept(std::move(opened), true, file);
+    return Accept(opened, true, file);
 }
 
 TIoResult OpenExistingFile(const std::u16string& name, TFile& file) {
@@ -226,7 +226,7 @@ TIoResult OpenExistingFile(const std::u16string& name, TFile& file) {
     TFile opened;
     if (const int error = Open(path, OpenFlags(), opened); error != 0)
         return CodeFor(error, path);
-    return Accept(std::move(opened), false, file);
+    return Accept(opened, false, file);
 }
 
 FileHandle StandardInput() {

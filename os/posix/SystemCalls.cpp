@@ -6,39 +6,6 @@ namespace os::posix {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-int ErrnoFor(TSysFault fault) {
-    switch (fault) {
-    case TSysFault::None:
-    case TSysFault::Short:
-        return 0;
-    case TSysFault::Interrupted:
-        return EINTR;
-    case TSysFault::DeviceError:
-        return EIO;
-    case TSysFault::DiskFull:
-        return ENOSPC;
-    case TSysFault::WouldBlock:
-        return EAGAIN;
-    case TSysFault::AccessDenied:
-        return EACCES;
-    case TSysFault::TooManyFiles:
-        return EMFILE;
-    case TSysFault::ReadOnlyDisk:
-        return EROFS;
-    case TSysFault::InvalidArgument:
-        return EINVAL;
-    case TSysFault::StaleFile:
-#ifdef ESTALE
-        return ESTALE;
-#else
-        return EIO;
-#endif
-    case TSysFault::Unlisted:
-        return EBADMSG;
-    }
-    return 0;
-}
-
 namespace {
 
 // ENOENT says nothing about which part of the name is missing; Windows

@@ -18,8 +18,40 @@
 namespace os::posix {
 
 // The errno that a planned fault stands for; 0 for none, and for Short,
-// which moves fewer bytes rather than failing.
-int ErrnoFor(TSysFault fault);
+// which moves fewer bytes rather than failing. Asked before every call, so
+// it is made where the call is.
+inline int ErrnoFor(TSysFault fault) {
+    switch (fault) {
+    case TSysFault::None:
+    case TSysFault::Short:
+        return 0;
+    case TSysFault::Interrupted:
+        return EINTR;
+    case TSysFault::DeviceError:
+        return EIO;
+    case TSysFault::DiskFull:
+        return ENOSPC;
+    case TSysFault::WouldBlock:
+        return EAGAIN;
+    case TSysFault::AccessDenied:
+        return EACCES;
+    case TSysFault::TooManyFiles:
+        return EMFILE;
+    case TSysFault::ReadOnlyDisk:
+        return EROFS;
+    case TSysFault::InvalidArgument:
+        return EINVAL;
+    case TSysFault::StaleFile:
+#ifdef ESTALE
+        return ESTALE;
+#else
+        return EIO;
+#endif
+    case TSysFault::Unlisted:
+        return EBADMSG;
+    }
+    return 0;
+}
 
 // The system call, unless a test's fault plan has it fail: every call of
 // the file functions goes through here, so that a test can make any of them

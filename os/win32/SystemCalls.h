@@ -35,7 +35,34 @@ inline TIoResult LastCode() {
 }
 
 // The system error that a planned fault stands for; ERROR_SUCCESS for none.
-DWORD ErrorFor(TSysFault fault);
+// Asked before every call, so it is made where the call is.
+inline DWORD ErrorFor(TSysFault fault) {
+    switch (fault) {
+    case TSysFault::None:
+    case TSysFault::Short:
+    case TSysFault::Interrupted: // no Windows call is cut short by a signal
+        return ERROR_SUCCESS;
+    case TSysFault::DeviceError:
+        return ERROR_IO_DEVICE;
+    case TSysFault::DiskFull:
+        return ERROR_DISK_FULL;
+    case TSysFault::WouldBlock:
+        return ERROR_LOCK_VIOLATION;
+    case TSysFault::AccessDenied:
+        return ERROR_ACCESS_DENIED;
+    case TSysFault::TooManyFiles:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case TSysFault::ReadOnlyDisk:
+        return ERROR_WRITE_PROTECT;
+    case TSysFault::InvalidArgument:
+        return ERROR_INVALID_PARAMETER;
+    case TSysFault::StaleFile:
+        return ERROR_FILE_INVALID;
+    case TSysFault::Unlisted:
+        return ERROR_FILE_CORRUPT;
+    }
+    return ERROR_SUCCESS;
+}
 
 // The system call, unless a test's fault plan has it fail with `failed`:
 // every call of the file functions goes through here, so that a test can
