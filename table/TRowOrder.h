@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <vector>
 
-// Which stored row each grid row shows. "Удалить запись" moves every
+// Which stored row each row of a column shows. "Удалить запись" moves every
 // row below the current one up; done on the stored rows, that is a pass over
 // every column's spans, 400 MB at ten million films, which doubles the time
 // the command takes in the window. Kept here instead as runs of consecutive
 // stored rows, moving rows up changes a few runs and shifts the runs in
-// between by one row. A grid whose rows never moved has no run at all,
+// between by one row. A column whose rows never moved has no run at all,
 // and every row is stored where it is shown.
 class TRowOrder {
 public:
