@@ -72,12 +72,15 @@ void TCellColumn::Put(std::size_t stored, Span span) {
     if (stored >= spans_.size()) {
         if (span.length == 0)
             return; // reads as empty already; no need to grow for it
+        if (spans_.capacity() <= stored)
+            bytesWritten_ += spans_.size() * sizeof(Span); // moved to room for more
         if (stored == spans_.size())
             spans_.emplace_back(); // the usual case: a row appended
         else
             spans_.resize(stored + 1);
     }
     spans_[stored] = span;
+    bytesWritten_ += sizeof(Span);
 }
 
 std::uint32_t TCellColumn::Shared(std::u16string_view text) {
@@ -113,6 +116,7 @@ std::uint32_t TCellColumn::Append(std::u16string_view text) {
     // Within its capacity a chunk never moves, so the text may lie in any
     // chunk, this one included.
     chunk.insert(chunk.end(), text.begin(), text.end());
+    bytesWritten_ += text.size() * sizeof(char16_t);
     return static_cast<std::uint32_t>((lastNumber_ << kPlaceBits) + place);
 }
 
@@ -126,6 +130,8 @@ void TCellColumn::StartChunk(std::size_t capacity) {
 }
 
 void TCellColumn::Reserve(std::size_t rows) {
+    if (rows > spans_.capacity())
+        bytesWritten_ += spans_.size() * sizeof(Span);
     spans_.reserve(rows);
 }
 

@@ -29,6 +29,8 @@ public:
     void MoveRowsUp(std::size_t first, std::size_t last);
 
 private:
+    friend class TStoreProbe; // tests weigh what the column wrote against what it holds
+
     struct Span {
         // The chunk's number in the top bits, the place in it below.
         std::uint32_t offset = 0;
@@ -71,4 +73,8 @@ private:
         std::uint32_t tag = 0; // more of the hash, to pass over most others unread
     };
     std::vector<TRecent> recent_;
+    // The bytes put into the store: the characters of the texts written and
+    // the spans written or moved, each time. A load or a command that writes
+    // what the column already holds again and again shows here.
+    std::size_t bytesWritten_ = 0;
 };

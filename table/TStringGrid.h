@@ -98,6 +98,8 @@ public:
     void SetOptions(TGridOptions options);
 
 private:
+    friend class TStoreProbe; // tests weigh what the store wrote against what it holds
+
     void ChangeSize(int cols, int rows);
     void NotifyCells(int firstCol, int firstRow, int lastCol, int lastRow);
     void NotifyCounts();
