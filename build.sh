@@ -35,12 +35,13 @@ test_packages=(
 # qt6-base source (dpkg-source unpacks it, xz-utils its tarball) with Debian's
 # host tools and ninja; mingw-w64 compiles, wine runs the tests, nsis makes
 # the installer, and the window is checked on Xvfb with xdotool, xwininfo
-# and ImageMagick, by Debian's python3. fonts-wine gives wine its Tahoma, and
-# make runs the program's own build (cmake only recommends it). lnkinfo
-# (liblnk-utils) reads the installed Start menu shortcut as Windows would,
-# and locales has the Russian locale's sources, from which the installer
-# test makes the Russian locale of its own that wine needs for Cyrillic
-# file names.
+# and ImageMagick, by Debian's python3, which also writes the zip again in a
+# fixed order, so that every build gives the same bytes. fonts-wine gives
+# wine its Tahoma, and make runs the program's own build (cmake only
+# recommends it). lnkinfo (liblnk-utils) reads the installed Start menu
+# shortcut as Windows would, and locales has the Russian locale's sources,
+# from which the installer test makes the Russian locale of its own that
+# wine needs for Cyrillic file names.
 windows_packages=(
   cmake make ninja-build g++ qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils python3 fonts-wine
   g++-mingw-w64-x86-64-posix wine wine64 nsis libgtest-dev googletest

@@ -31,6 +31,24 @@ void DeleteFirstOfAMillionRows(benchmark::State& state) {
 }
 BENCHMARK(DeleteFirstOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// "Удалить запись" at rows all over a million films, ten thousand times:
+// every delete splits the columns' row orders, so each one after the first
+// meets more runs than the one before.
+void DeleteTenThousandRowsOfAMillion(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        TStringGrid grid = MillionFilmTable();
+        state.ResumeTiming();
+        for (int k = 0; k < 10'000; ++k) {
+            grid.SetCurrentRow(1 + (k * 7919) % (grid.RowCount() - 2));
+            DeleteCurrentRow(grid);
+        }
+        benchmark::DoNotOptimize(grid.Cell(ColDuration, 1));
+    }
+    state.SetItemsProcessed(state.iterations() * 10'000);
+}
+BENCHMARK(DeleteTenThousandRowsOfAMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // "Вывести в таблицу" pressed a million times.
 void AddAMillionRows(benchmark::State& state) {
     for (auto _ : state) {

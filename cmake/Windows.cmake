@@ -138,6 +138,19 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The template removes its own key but leaves the vendor's key above it,
 # which holds nothing else.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+# The same bytes from every build of one commit, on any machine: before
+# packaging, windows/reproducible-files.cmake gives the files the commit's
+# time and the uninstaller's list of them a fixed order; afterwards
+# python3 writes the zip again in a fixed order (windows/reproducible-zip.py).
+# The one file CPack writes itself when it packages, the page of install
+# options that the installer unpacks into its own temporary folder, would
+# carry the time of packaging: every file the script takes after the
+# program's own records no time at all.
+find_program(VIDEOTEKA_PYTHON python3 REQUIRED)
+set(CPACK_VIDEOTEKA_PYTHON ${VIDEOTEKA_PYTHON})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/windows/reproducible-files.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/windows/reproducible-zip.cmake)
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "SetDateSave off")
 set(CPACK_VERBATIM_VARIABLES ON)
 
 include(CPack)

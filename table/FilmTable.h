@@ -21,8 +21,7 @@ inline constexpr std::uint64_t MostTableBytesPerFilm =
 // What one film loaded from a file may cost the table and the view that
 // shows it, at the most, in bytes: the table's share and twice the view's
 // (about 16 bytes a row). A load that would need more memory than the
-// process can still get is refused rather than started. A column that runs
-// out of room compacts, briefly holding its texts twice; that is not counted.
+// process can still get is refused rather than started.
 inline constexpr std::uint64_t FilmRowBytes = MostTableBytesPerFilm + 2 * 16;
 
 // Gives a new grid the film table's shape: the header row, the column widths,

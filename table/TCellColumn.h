@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/TRowOrder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,13 +10,13 @@
 
 // The texts of one grid column, kept back to back in large chunks with a
 // small span per row. A million loaded films then cost a few allocations
-// instead of one per cell, and a row copied onto another shares its text
-// instead of copying it.
+// instead of one per cell, and moving rows up moves no text at all.
 class TCellColumn {
 public:
     // What a row costs the column besides its text's characters.
     static constexpr std::size_t BytesPerRow = 8;
 
+    // How many stored rows the column keeps a span for.
     std::size_t Size() const { return spans_.size(); }
     std::u16string_view Get(std::size_t row) const;
     void Set(std::size_t row, std::u16string_view text);
@@ -22,10 +24,13 @@ public:
     // copies the spans appended so far. The texts need no room made: they
     // go into chunks that never move.
     void Reserve(std::size_t rows);
-    // Row `target` takes row `source`'s text, which the two then share.
-    void ShareRow(std::size_t target, std::size_t source);
+    // Rows first to last - 1 take the texts of the rows below them, and row
+    // `last` keeps its own; however many rows that is, a few spans change.
+    void MoveRowsUp(std::size_t first, std::size_t last);
 
 private:
+    friend class TStoreProbe; // tests weigh what the column wrote against what it holds
+
     struct Span {
         // The chunk's number in the top bits, the place in it below.
         std::uint32_t offset = 0;
@@ -42,36 +47,34 @@ private:
     using TChunk = std::vector<char16_t>;
 
     const char16_t* At(std::uint32_t offset) const;
+    void Put(std::size_t stored, Span span);
     std::uint32_t Shared(std::u16string_view text);
     std::uint32_t Append(std::u16string_view text);
-    std::uint32_t AppendInRoom(std::u16string_view text);
     void StartChunk(std::size_t capacity);
-    void Compact(std::size_t room);
 
+    // By stored row; the order says which stored row each row shows.
     std::vector<Span> spans_;
+    TRowOrder order_;
     // The chunks in the order they were made; texts go into the last one.
     std::vector<TChunk> chunks_;
     // Where each chunk number's characters start. A chunk larger than one
-    // number's worth, as a long text or a compaction needs, takes several
-    // numbers in a row, so its texts are addressed like any other.
+    // number's worth, as a long text needs, takes several numbers in a row,
+    // so its texts are addressed like any other.
     std::vector<const char16_t*> starts_;
     // The first number of the last chunk.
     std::size_t lastNumber_ = 0;
-    // The last short text written for each of a few thousand hashes. A
-    // column of films repeats most of its short texts (genres, countries,
-    // years, running times); a repeat shares the text already written
-    // instead of writing it again, which takes the memory a large load
-    // touches, and with it the load's time, down by a third.
+    // The last short text written for each of a thousand hashes. A column
+    // of films repeats most of its short texts (genres, countries, years,
+    // running times); a repeat shares the text already written instead of
+    // writing it again, which takes the memory a large load holds down by
+    // close to half.
     struct TRecent {
         Span span;
         std::uint32_t tag = 0; // more of the hash, to pass over most others unread
     };
     std::vector<TRecent> recent_;
-    std::uint32_t tries_ = 0;
-    std::uint32_t hits_ = 0;
-    std::uint32_t sharingPaused_ = 0;
-    // The characters written into the chunks, and the characters the spans
-    // refer to, counted once per span: what a compaction would keep at most.
-    std::size_t written_ = 0;
-    std::size_t live_ = 0;
+    // The bytes put into the store: the characters of the texts written and
+    // the spans written or moved, each time. A load or a command that writes
+    // what the column already holds again and again shows here.
+    std::size_t bytesWritten_ = 0;
 };

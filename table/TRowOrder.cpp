@@ -2,54 +2,68 @@
 
 #include <algorithm>
 
+namespace {
+
+template <typename TRuns> auto RunHolding(TRuns& runs, std::size_t row) {
+    // The last run that starts at or before the row.
+    return std::upper_bound(runs.begin(), runs.end(), row,
+                            [](std::size_t r, const auto& run) { return r < run.row; }) -
+           1;
+}
+
+} // namespace
+
 std::size_t TRowOrder::Stored(std::size_t row) const {
     if (row >= end_)
         return row;
-    // The last run that starts at or before the row.
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), row,
-                                        [](std::size_t r, const Run& run) { return r < run.row; });
-    const Run& run = *(after - 1);
+    const Run& run = *RunHolding(runs_, row);
     return run.stored + (row - run.row);
 }
 
-void TRowOrder::Add(std::vector<Run>& runs, std::size_t row, std::size_t stored) {
-    // A run that carries on where the one before it would have gone anyway
-    // is part of that one.
-    if (!runs.empty() && runs.back().stored + (row - runs.back().row) == stored)
-        return;
-    runs.push_back(Run{row, stored});
+bool TRowOrder::Continues(const Run& run, const Run& next) {
+    return run.stored + (next.row - run.row) == next.stored;
 }
 
-void TRowOrder::CopyRuns(std::size_t from, std::size_t to, std::size_t shift,
-                         std::vector<Run>& into) const {
-    std::size_t row = from;
-    while (row < to) {
-        const std::size_t stored = Stored(row);
-        // Where the run holding this row ends.
-        const auto next =
-            std::upper_bound(runs_.begin(), runs_.end(), row,
-                             [](std::size_t r, const Run& run) { return r < run.row; });
-        const std::size_t runEnd = next == runs_.end() ? end_ : next->row;
-        Add(into, row - shift, stored);
-        row = std::min(runEnd, to);
-    }
+std::size_t TRowOrder::Split(std::size_t row) {
+    if (row >= end_)
+        return runs_.size();
+    const auto holding = RunHolding(runs_, row);
+    if (holding->row == row)
+        return static_cast<std::size_t>(holding - runs_.begin());
+    const auto at = holding + 1 - runs_.begin();
+    runs_.insert(runs_.begin() + at, Run{row, holding->stored + (row - holding->row)});
+    return static_cast<std::size_t>(at);
+}
+
+void TRowOrder::MergeWithNext(std::size_t at) {
+    if (at + 1 < runs_.size() && Continues(runs_[at], runs_[at + 1]))
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(at + 1));
 }
 
 std::size_t TRowOrder::MoveUp(std::size_t first, std::size_t last) {
     if (last >= end_) {
         // The rows up to `last` join the order, each stored where it is shown.
-        if (runs_.empty())
-            runs_.push_back(Run{0, 0});
-        Add(runs_, end_, end_);
+        const Run joining{end_, end_};
+        if (runs_.empty() || !Continues(runs_.back(), joining))
+            runs_.push_back(joining);
         end_ = last + 1;
     }
     const std::size_t freed = Stored(first);
-    std::vector<Run> moved;
-    moved.reserve(runs_.size() + 3);
-    CopyRuns(0, first, 0, moved);
-    CopyRuns(first + 1, last + 1, 1, moved);
-    Add(moved, last, freed);
-    CopyRuns(last + 1, end_, 0, moved);
-    runs_ = std::move(moved);
+    // Runs that start at first, at first + 1 and after last: row `first` is
+    // a run of its own, taken out and put back at `last`, and the runs
+    // between move up one row.
+    const std::size_t taken = Split(first);
+    Split(first + 1);
+    const std::size_t after = Split(last + 1);
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(taken));
+    for (std::size_t at = taken; at + 1 < after; ++at)
+        --runs_[at].row;
+    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(after - 1), Run{last, freed});
+    // The seams that moving made, from the last back, so that merging one
+    // leaves the places of the others as they are.
+    MergeWithNext(after - 1);
+    MergeWithNext(after - 2);
+    if (taken > 0)
+        MergeWithNext(taken - 1);
     return freed;
 }

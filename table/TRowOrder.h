@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <vector>
 
-// Which stored row each grid row shows. "Удалить запись" moves every row
-// below the current one up; done on the stored rows, that is a pass over
-// every column's spans, 400 MB at ten million films, which takes longer than
-// a user waits. Kept here instead as runs of consecutive stored rows, moving
-// rows up changes a few runs and nothing else. A grid whose rows never moved
-// has no run at all, and every row is stored where it is shown.
+// Which stored row each row of a column shows. "Удалить запись" moves every
+// row below the current one up; done on the stored rows, that is a pass over
+// every column's spans, 400 MB at ten million films, which doubles the time
+// the command takes in the window. Kept here instead as runs of consecutive
+// stored rows, moving rows up changes a few runs and shifts the runs in
+// between by one row. A column whose rows never moved has no run at all,
+// and every row is stored where it is shown.
 class TRowOrder {
 public:
     std::size_t Stored(std::size_t row) const;
@@ -27,10 +28,12 @@ private:
         std::size_t stored; // the stored row it shows; the rows after it show the next ones
     };
 
-    // Appends the rows [from, to) of this order, shown `shift` rows higher.
-    void CopyRuns(std::size_t from, std::size_t to, std::size_t shift,
-                  std::vector<Run>& into) const;
-    static void Add(std::vector<Run>& runs, std::size_t row, std::size_t stored);
+    // Whether `next` carries on where `run` would have gone anyway.
+    static bool Continues(const Run& run, const Run& next);
+    // Makes a run start at the row, if the row is in the order; the run's
+    // index, or the count of runs when the row is past them.
+    std::size_t Split(std::size_t row);
+    void MergeWithNext(std::size_t at);
 
     std::vector<Run> runs_;
     // The rows from end_ on are stored where they are shown.

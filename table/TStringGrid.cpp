@@ -22,7 +22,7 @@ std::u16string_view TStringGrid::Cell(int col, int row) const {
     const auto c = static_cast<std::size_t>(col);
     if (c >= columns_.size())
         return {};
-    return columns_[c].Get(order_.Stored(static_cast<std::size_t>(row)));
+    return columns_[c].Get(static_cast<std::size_t>(row));
 }
 
 void TStringGrid::SetCell(int col, int row, std::u16string_view text) {
@@ -33,7 +33,7 @@ void TStringGrid::SetCell(int col, int row, std::u16string_view text) {
             return;
         columns_.resize(c + 1);
     }
-    columns_[c].Set(order_.Stored(static_cast<std::size_t>(row)), text);
+    columns_[c].Set(static_cast<std::size_t>(row), text);
     NotifyCells(col, row, col, row);
 }
 
@@ -49,25 +49,10 @@ void TStringGrid::CopyRowsUp(int first, int last) {
     CheckCellIndex(0, first);
     if (last <= first)
         return;
-    const auto top = static_cast<std::size_t>(first);
-    const auto bottom = static_cast<std::size_t>(last);
+    // Columns past ColCount are not copied: each column moves its own rows.
     const auto columns = std::min(static_cast<std::size_t>(colCount_), columns_.size());
-    // Columns past ColCount keep their cells where they are, so rows that
-    // hold any there are moved up cell by cell instead. The program never
-    // writes past its five columns.
-    bool hiddenColumnsMove = false;
-    for (std::size_t col = columns; col < columns_.size(); ++col)
-        hiddenColumnsMove = hiddenColumnsMove || columns_[col].Size() > 0;
-    if (hiddenColumnsMove) {
-        for (std::size_t row = top; row < bottom; ++row)
-            for (std::size_t col = 0; col < columns; ++col)
-                columns_[col].ShareRow(order_.Stored(row), order_.Stored(row + 1));
-    } else {
-        const std::size_t kept = order_.Stored(bottom);
-        const std::size_t freed = order_.MoveUp(top, bottom);
-        for (std::size_t col = 0; col < columns; ++col)
-            columns_[col].ShareRow(freed, kept);
-    }
+    for (std::size_t col = 0; col < columns; ++col)
+        columns_[col].MoveRowsUp(static_cast<std::size_t>(first), static_cast<std::size_t>(last));
     NotifyCells(0, first, colCount_ - 1, last);
 }
 

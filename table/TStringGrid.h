@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "table/TCellColumn.h"
-#include "table/TRowOrder.h"
 
 class TGridListener;
 
@@ -68,7 +67,7 @@ public:
     std::vector<std::u16string> Row(int row) const;
     // Each row from first to last - 1 takes the texts of the row below it in
     // the shown columns, one row after the other, so row `last` keeps its
-    // cells; in one pass, without copying every text.
+    // cells; without copying any text, however many rows that is.
     void CopyRowsUp(int first, int last);
 
     // Makes room for rows up to `rows` in every shown column. Only a hint:
@@ -99,6 +98,8 @@ public:
     void SetOptions(TGridOptions options);
 
 private:
+    friend class TStoreProbe; // tests weigh what the store wrote against what it holds
+
     void ChangeSize(int cols, int rows);
     void NotifyCells(int firstCol, int firstRow, int lastCol, int lastRow);
     void NotifyCounts();
@@ -114,8 +115,6 @@ private:
     // Column-major: appending rows, the way loading and adding films grow
     // the table, then touches only the columns' ends.
     std::vector<TCellColumn> columns_;
-    // The columns store rows in this order, so that moving rows up is quick.
-    TRowOrder order_;
     std::vector<int> colWidths_;
     // The heights of the first rows, up to the last one ever given a height
     // of its own; the rows below have the default. A loaded row then costs

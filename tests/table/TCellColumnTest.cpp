@@ -9,8 +9,8 @@
 namespace {
 
 // The column against the plainest store there is, through long runs of
-// writes, row copies and copies of a cell onto another, with texts large
-// enough that the column compacts its buffer many times along the way.
+// writes, rows moved up and copies of a cell onto another, with texts large
+// enough that the column starts many chunks along the way.
 TEST(CellColumn, KeepsTheSameTextsAsAPlainStore) {
     std::mt19937 random(2024);
     TCellColumn column;
@@ -41,10 +41,11 @@ TEST(CellColumn, KeepsTheSameTextsAsAPlainStore) {
             plainSet(row, plainGet(source));
             break;
         }
-        case 3: { // a row's text shared with another row, as moving rows up does
-            const std::size_t source = random() % 64;
-            column.ShareRow(row, source);
-            plainSet(row, plainGet(source));
+        case 3: { // rows moved up, as deleting a row does; the last keeps its text
+            const std::size_t last = row + 1 + random() % 24;
+            column.MoveRowsUp(row, last);
+            for (std::size_t r = row; r < last; ++r)
+                plainSet(r, plainGet(r + 1));
             break;
         }
         }
@@ -58,8 +59,8 @@ TEST(CellColumn, KeepsTheSameTextsAsAPlainStore) {
 }
 
 // A column that has only ever held long texts has no short ones to share
-// yet; compacting it must still leave it ready to share the first one.
-TEST(CellColumn, AShortTextAfterCompactingOnlyLongOnesIsKept) {
+// yet; it must still be ready to share the first one.
+TEST(CellColumn, AShortTextAfterOnlyLongOnesIsKept) {
     TCellColumn column;
     const std::u16string longText(30'000, u'ж');
     for (int round = 0; round < 3; ++round) {
@@ -95,7 +96,7 @@ TEST(CellColumn, CellsWithTheSameTextStayApartWhenOneChanges) {
 }
 
 // A text longer than one chunk's worth of characters, among short ones,
-// through row copies and the compactions that overwriting it brings about.
+// through row copies and long texts written over one another.
 TEST(CellColumn, KeepsTextsLongerThanAChunk) {
     TCellColumn column;
     const std::u16string longText(3'000'000, u'ж');

@@ -52,4 +52,25 @@ TEST(RowOrder, MovingManyRowsUpMakesFewRuns) {
     EXPECT_EQ(order.Stored(10'000'001), 10'000'001u);
 }
 
+// Runs that carry on from one another are one run: rows moved back where
+// they were leave the order as small as it was, and a block of rows turned
+// round one step at a time never holds more than a few runs.
+TEST(RowOrder, RowsMovedBackWhereTheyWereAreOneRunAgain) {
+    TRowOrder swapped;
+    swapped.MoveUp(5, 6);
+    swapped.MoveUp(5, 6);
+    EXPECT_EQ(swapped.Runs(), 1u);
+    EXPECT_EQ(swapped.Stored(5), 5u);
+
+    TRowOrder turned;
+    for (int step = 1; step < 10; ++step) {
+        turned.MoveUp(1, 10);
+        EXPECT_LE(turned.Runs(), 3u) << "step " << step;
+    }
+    turned.MoveUp(1, 10);
+    EXPECT_EQ(turned.Runs(), 1u);
+    for (std::size_t row = 0; row < 12; ++row)
+        EXPECT_EQ(turned.Stored(row), row);
+}
+
 } // namespace

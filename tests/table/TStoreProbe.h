@@ -1,0 +1,20 @@
+#pragma once
+
+#include "table/TCellColumn.h"
+#include "table/TStringGrid.h"
+
+#include <cstddef>
+
+// What the grid's cell store has done, which only tests ask.
+class TStoreProbe {
+public:
+    // The bytes the store has written: every text's characters and every
+    // span, each time it wrote or moved them.
+    static std::size_t BytesWritten(const TCellColumn& column) { return column.bytesWritten_; }
+    static std::size_t BytesWritten(const TStringGrid& grid) {
+        std::size_t bytes = 0;
+        for (const TCellColumn& column : grid.columns_)
+            bytes += BytesWritten(column);
+        return bytes;
+    }
+};
