@@ -44,12 +44,12 @@ TWork WorkPerByteHeld(int films) {
     TTempFolder folder;
     const auto file = folder.Path() / "many.dat";
     WriteBytes(file, BytesOf(ManyFilms(films)));
-    TFilmSessionState state;
+    TFilmSession state;
     TStringGrid grid;
     SetUpFilmTable(grid);
     const std::size_t before = TStoreProbe::BytesWritten(grid);
 
-    OpenAndLoadFilmFile(state.Session(), grid, file.u16string());
+    OpenAndLoadFilmFile(state, grid, file.u16string());
     const std::size_t loaded = TStoreProbe::BytesWritten(grid);
     const double heldAfterLoad = BytesHeld(grid);
     for (int k = 0; k < 50; ++k) {
