@@ -80,9 +80,8 @@ void TFilmFile::Open(bool create) {
         return;
     }
     state_ = TState::Open;
-    if (create) {
+    if (create)
         seenSize_ = 0;
-    }
 }
 
 void TFilmFile::ReadRecord(TFilmRecord& buffer) {
