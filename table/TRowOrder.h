@@ -19,10 +19,9 @@ public:
     // that stored row row `last`'s old texts. Returns it. first < last.
     std::size_t MoveUp(std::size_t first, std::size_t last);
 
-    // How many runs the order is made of; for tests.
-    std::size_t Runs() const { return runs_.size(); }
-
 private:
+    friend class TStoreProbe; // tests count the runs the order is made of
+
     struct Run {
         std::size_t row;    // the run's first row; it lasts until the next run's
         std::size_t stored; // the stored row it shows; the rows after it show the next ones

@@ -1,5 +1,7 @@
 #include "table/TRowOrder.h"
 
+#include "TStoreProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -36,7 +38,7 @@ TEST(RowOrder, RowsNeverMovedAreStoredWhereTheyAreShown) {
     TRowOrder order;
     EXPECT_EQ(order.Stored(0), 0u);
     EXPECT_EQ(order.Stored(10'000'000), 10'000'000u);
-    EXPECT_EQ(order.Runs(), 0u);
+    EXPECT_EQ(TStoreProbe::Runs(order), 0u);
 }
 
 // Deleting the first of ten million rows is a change of a few runs, not a
@@ -44,7 +46,7 @@ TEST(RowOrder, RowsNeverMovedAreStoredWhereTheyAreShown) {
 TEST(RowOrder, MovingManyRowsUpMakesFewRuns) {
     TRowOrder order;
     EXPECT_EQ(order.MoveUp(1, 10'000'000), 1u);
-    EXPECT_LE(order.Runs(), 3u);
+    EXPECT_LE(TStoreProbe::Runs(order), 3u);
     EXPECT_EQ(order.Stored(0), 0u);
     EXPECT_EQ(order.Stored(1), 2u);
     EXPECT_EQ(order.Stored(9'999'999), 10'000'000u);
@@ -59,16 +61,16 @@ TEST(RowOrder, RowsMovedBackWhereTheyWereAreOneRunAgain) {
     TRowOrder swapped;
     swapped.MoveUp(5, 6);
     swapped.MoveUp(5, 6);
-    EXPECT_EQ(swapped.Runs(), 1u);
+    EXPECT_EQ(TStoreProbe::Runs(swapped), 1u);
     EXPECT_EQ(swapped.Stored(5), 5u);
 
     TRowOrder turned;
     for (int step = 1; step < 10; ++step) {
         turned.MoveUp(1, 10);
-        EXPECT_LE(turned.Runs(), 3u) << "step " << step;
+        EXPECT_LE(TStoreProbe::Runs(turned), 3u) << "step " << step;
     }
     turned.MoveUp(1, 10);
-    EXPECT_EQ(turned.Runs(), 1u);
+    EXPECT_EQ(TStoreProbe::Runs(turned), 1u);
     for (std::size_t row = 0; row < 12; ++row)
         EXPECT_EQ(turned.Stored(row), row);
 }

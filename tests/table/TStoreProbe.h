@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/TCellColumn.h"
+#include "table/TRowOrder.h"
 #include "table/TStringGrid.h"
 
 #include <cstddef>
@@ -17,4 +18,6 @@ public:
             bytes += BytesWritten(column);
         return bytes;
     }
+    // How many runs the order is made of.
+    static std::size_t Runs(const TRowOrder& order) { return order.runs_.size(); }
 };
