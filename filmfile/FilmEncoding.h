@@ -4,6 +4,7 @@
 #include "filmfile/TFilmRecord.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // What keeps a text from becoming its field of a record.
@@ -31,11 +32,49 @@ struct TFieldEncoding {
     bool Written() const { return fault == TFieldFault::None || changed; }
 };
 
+// A year or a running time as a CSV or a person writes it: an optional "-"
+// and decimal digits, with any spaces or tabs around them (a spreadsheet
+// leaves them), within the signed 32 bits. Code units of any width, UTF-8
+// bytes or UTF-16: one reader for every number that becomes a record's.
+template <typename Unit>
+TFieldFault ReadFilmNumber(const Unit* first, const Unit* last, std::int32_t& value) {
+    const auto blank = [](Unit unit) { return unit == Unit(' ') || unit == Unit('\t'); };
+    while (first != last && blank(*first))
+        ++first;
+    while (first != last && blank(last[-1]))
+        --last;
+    if (first == last)
+        return TFieldFault::Empty;
+    const bool negative = *first == Unit('-');
+    if (negative && ++first == last)
+        return TFieldFault::NotANumber;
+    // The magnitude may reach 2^31 for the most negative value; past that,
+    // the digits still have to be digits to tell the two faults apart.
+    const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    std::uint64_t magnitude = 0;
+    bool outOfRange = false;
+    for (; first != last; ++first) {
+        const auto digit = static_cast<std::uint64_t>(*first) - std::uint64_t{'0'};
+        if (digit > 9)
+            return TFieldFault::NotANumber;
+        if (!outOfRange) {
+            magnitude = magnitude * 10 + digit;
+            outOfRange = magnitude > most;
+        }
+    }
+    if (outOfRange)
+        return TFieldFault::OutOfRange;
+    // Modular since C++20.
+    value = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(negative ? 0u - magnitude : magnitude));
+    return TFieldFault::None;
+}
+
 // The reverse of DecodeFilmText: the text of column 0 to 4 (title, genre,
 // country, year, running time) into its field of the record, so that
 // decoding the record gives the text back. A string field gets the length
 // byte, the characters, and zero bytes after them; a number its four bytes,
-// from an optional "-" and decimal digits. When the text does not fit, the
+// read by ReadFilmNumber. When the text does not fit, the
 // record is left as it was, unless `replace` allows the lossy way for a
 // string (a number is never guessed).
 TFieldEncoding EncodeFilmText(std::u16string_view text, int column, const TCodePageEncoder& encoder,

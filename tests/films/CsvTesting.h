@@ -4,11 +4,14 @@
 // fuzzer, which has no test framework: nothing here reports a failure
 // itself.
 
+#include "filmfile/TAnsiCodePage.h"
 #include "films/TCsvReader.h"
+#include "films/TInputText.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +38,19 @@ struct TCsvRead {
     std::size_t faultColumn = 0;
     char separator = 0;
     bool byteOrderMark = false;
+    TTextEncoding encoding = TTextEncoding::Utf8;
 };
 
-inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20) {
-    TCsvReader reader(SourceOf(text), blockSize);
+// Read as the tool reads it: decoded by TInputText as `encoding` says, or
+// as the bytes say when it is none; by default as UTF-8, so that what the
+// reader itself finds is what is seen.
+inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20,
+                        std::optional<TTextEncoding> encoding = TTextEncoding::Utf8,
+                        unsigned codePage = 1251) {
+    TInputText input(SourceOf(text), TAnsiCodePage(codePage), encoding);
+    TCsvReader reader([&input](void* data, std::size_t size,
+                               std::size_t& done) { return input.Read(data, size, done); },
+                      blockSize);
     TCsvRead read;
     TCsvRow row;
     while (reader.Next(row)) {
@@ -52,6 +64,7 @@ inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20
     read.faultLine = reader.FaultLine();
     read.faultColumn = reader.FaultColumn();
     read.separator = reader.Separator();
-    read.byteOrderMark = reader.ByteOrderMark();
+    read.byteOrderMark = input.ByteOrderMark();
+    read.encoding = input.Encoding();
     return read;
 }

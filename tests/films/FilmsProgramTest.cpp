@@ -331,7 +331,7 @@ TEST(FilmsProgram, EndsWithAStatusForEachOutcome) {
     EXPECT_EQ(RunProgram(folder, {u"export"}).status, 2);
     const TToolRun help = RunProgram(folder, {u"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, RunTool({u"--help"}, LanguageOf(os::UserLanguage())).out);
+    EXPECT_EQ(help.out, RunTool({u"--help"}, LanguageOf(os::UserLanguages())).out);
 }
 
 // Messages are in the language the user's settings name, which the program
@@ -340,7 +340,7 @@ TEST(FilmsProgram, SpeaksTheUsersLanguage) {
     TTempFolder folder;
     const TToolRun run = RunProgram(folder, {u"expert"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, RunTool({u"expert"}, LanguageOf(os::UserLanguage())).err);
+    EXPECT_EQ(run.err, RunTool({u"expert"}, LanguageOf(os::UserLanguages())).err);
 #ifndef _WIN32
     const TToolRun russian = RunProgram(folder, {u"expert"}, {}, {"LC_ALL=ru_RU.UTF-8"});
     EXPECT_EQ(russian.err, RunTool({u"expert"}, TLanguage::Russian).err);
@@ -374,7 +374,7 @@ TEST(UserLanguage, IsTheOneThisRunWasSetUpWith) {
     const char* expected = std::getenv("VIDEOTEKA_EXPECTED_LANGUAGE");
     if (expected == nullptr)
         GTEST_SKIP() << "VIDEOTEKA_EXPECTED_LANGUAGE is not set";
-    EXPECT_EQ(os::UserLanguage(), expected);
+    EXPECT_EQ(os::UserLanguages().back(), expected);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "filmfile/TIoResult.h"
 #include "filmfile/Utf8.h"
 #include "filmfile/os/Os.h"
+#include "films/SpreadsheetMark.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
 
@@ -51,6 +52,16 @@ std::string ReadText(const fs::path& file) {
 
 void WriteText(const fs::path& file, const std::string& text) {
     WriteBytes(file, TBytes(text.begin(), text.end()));
+}
+
+// The bytes of UTF-16 text, low byte first.
+std::string Utf16LittleEndian(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
 const std::string kHeadings = "Название фильма,Жанр,Страна,Год выпуска,Продолжительность(мин.)\r\n";
@@ -140,9 +151,9 @@ std::string WildCsv(const TRows& rows, std::mt19937_64& random) {
 }
 
 // Rows of texts the code page holds, and numbers, come back as the same
-// rows through a film file; but a text that starts with a formula's first
-// character, which no CSV of the tool's own holds, comes back with the
-// apostrophe that keeps a spreadsheet from running it.
+// rows through a film file; but a text that a spreadsheet would run or
+// change, which no CSV of the tool's own holds unmarked, comes back with the
+// apostrophe that keeps the spreadsheet from it.
 TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
     const std::uint64_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -163,10 +174,10 @@ TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
         }
         return ToUtf8(t);
     };
+    // The film holds the text without its mark, and export marks it again.
     const auto exported = [](const std::string& t) {
-        return !t.empty() && std::string_view("=+-@\t\r").find(t[0]) != std::string_view::npos
-                   ? "'" + t
-                   : t;
+        const std::string film(WithoutMark(t));
+        return NeedsMark(film) ? "'" + film : film;
     };
     for (int round = 0; round < 6; ++round) {
         TTempFolder folder;
@@ -234,7 +245,7 @@ TEST(Export, ShowsWhatTheWindowShowsAndSaysWhatItLeftOut) {
     EXPECT_EQ(rows[1][0], ToUtf8(shown[0]));
     EXPECT_NE(run.err.find("the 2 bytes after the last whole record"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("1 records have a text length beyond its field"), std::string::npos)
+    EXPECT_NE(run.err.find("1 record has a text length beyond its field"), std::string::npos)
         << run.err;
 }
 
@@ -319,12 +330,13 @@ TEST(FilmFileToRead, IsNeverAPipeOrADevice) {
 TEST(Import, WritesTheFilmsAsTheWindowWouldDecodeThem) {
     TTempFolder folder;
     WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Drama,France,1999,95\r\n"
-                                                    "Beta,Comedy,Italy,-5,0\r\n");
+                                                    "Beta,Comedy,Italy,1966,88\r\n");
     const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), Films({Film("Alpha", "Drama", "France", 1999, 95),
-                                                         Film("Beta", "Comedy", "Italy", -5, 0)}));
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
+              Films({Film("Alpha", "Drama", "France", 1999, 95),
+                     Film("Beta", "Comedy", "Italy", 1966, 88)}));
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"f.dat", "in.csv"}));
 }
 
@@ -398,13 +410,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "in.csv:2: column 1 (title): a character after the closing quote"},
         THostileCase{"QuoteInAPlainField", kHeadings + "Alpha,Dr\"ama,France,1999,95\r\n",
                      "in.csv:2: column 2 (genre): a quote in a field that does not start"},
+        // The Cyrillic headings are UTF-8: a byte after them that is not
+        // is a fault where it is.
         THostileCase{"NotUtf8", kHeadings + "Alpha,Drama,\xD0\xEE\xF1\xF1\xE8\xFF,1999,95\r\n",
-                     "in.csv:2: column 3 (country): not UTF-8 text"},
-        THostileCase{"Utf16", "\xFF\xFEN\0a\0m\0e\0", "in.csv:1: UTF-16 text"},
+                     "in.csv:2: column 3 (country): bytes that are not UTF-8"},
+        THostileCase{"HalfASurrogatePair",
+                     Utf16LittleEndian(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\n"
+                                       u"Alpha,Dr\xD800ma,France,1999,95\r\n"),
+                     "in.csv:2: column 2 (genre): no UTF-16 character"},
+        THostileCase{"OddByteOfUtf16",
+                     Utf16LittleEndian(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\nA,B,C,1999,9") +
+                         "5",
+                     "in.csv:2: column 5 (running time): no UTF-16 character"},
         THostileCase{"MissingColumn", kHeadings + kFilm + "Alpha,Drama,1999,95\r\n",
                      "in.csv:3: 4 columns; a film has 5"},
-        THostileCase{"ExtraColumn", kHeadings + "Alpha,Drama,France,1999,95,\r\n",
-                     "in.csv:2: 6 columns; a film has 5"},
+        THostileCase{"ExtraColumn", kHeadings + "Alpha,Drama,France,1999,95,,x\r\n",
+                     "in.csv:2: 7 columns; a film has 5"},
+        THostileCase{"OneColumn", kHeadings + "Alpha\r\n", "in.csv:2: 1 column; a film has 5"},
         THostileCase{"HeadingsOfFourColumns", "Title,Genre,Country,Year\r\n" + kFilm,
                      "in.csv:1: 4 columns"},
         THostileCase{"YearPastThe32Bits", kHeadings + "Alpha,Drama,France,2147483648,95\r\n",
@@ -566,7 +588,7 @@ TEST(Import, AppendsNothingAfterPartOfARecord) {
     const TToolRun run =
         RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--append"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("f.dat: 1 bytes after the last whole record; run videoteka-films "
+    EXPECT_NE(run.err.find("f.dat: 1 byte after the last whole record; run videoteka-films "
                            "check --repair first"),
               std::string::npos)
         << run.err;
@@ -703,7 +725,7 @@ TEST_P(CheckedRecord, IsNamedWithWhatIsWrong) {
         EXPECT_EQ(run.out.find("record 1 "), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("record 3 "), std::string::npos) << run.out;
     }
-    EXPECT_NE(run.out.find(GetParam().fault ? "f.dat: 1 records with problems" : "f.dat: clean"),
+    EXPECT_NE(run.out.find(GetParam().fault ? "f.dat: 1 record with problems" : "f.dat: clean"),
               std::string::npos)
         << run.out;
 }
@@ -775,8 +797,7 @@ TEST(Check, RepairCutsOffPartOfARecordOnlyOnceItIsKept) {
     WriteText(folder.Path() / "f.dat.partial", "mine");
     const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("f.dat: the last 14 bytes, part of a record, are cut off; they are "
-                           "kept in "),
+    EXPECT_NE(run.out.find("f.dat: the last 14 bytes, part of a record, are cut off and kept in "),
               std::string::npos)
         << run.out;
     EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
