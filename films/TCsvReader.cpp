@@ -83,24 +83,27 @@ bool TCsvReader::Start() {
 // semicolons or tabs: whichever it has unquoted, or, with more than one,
 // the one that makes the five columns of a film, else the one it has most
 // of. Separators at the row's end, after its last heading, are a
-// spreadsheet's empty columns and count for none.
+// spreadsheet's empty columns and count for none, and a row of nothing but
+// those is no header.
 void TCsvReader::FindSeparator() {
     constexpr char kSeparators[] = {',', ';', '\t'};
     std::size_t counts[3] = {};
     std::size_t trailing[3] = {}; // since the last byte that was none of them
     bool quoted = false;
-    bool content = false;
+    bool content = false; // anything but separators, spaces and empty quotes
     for (std::size_t i = at_; i < size_; ++i) {
         const std::uint8_t byte = buffer_[i];
         if (!quoted && (byte == '\r' || byte == '\n')) {
             if (content)
                 break;
+            std::fill(std::begin(counts), std::end(counts), 0);
+            std::fill(std::begin(trailing), std::end(trailing), 0);
             continue;
         }
-        content = true;
         const char* const found =
-            quoted ? nullptr : std::find(std::begin(kSeparators), std::end(kSeparators), byte);
-        if (found != nullptr && found != std::end(kSeparators)) {
+            quoted ? std::end(kSeparators)
+                   : std::find(std::begin(kSeparators), std::end(kSeparators), byte);
+        if (found != std::end(kSeparators)) {
             const auto which = static_cast<std::size_t>(found - kSeparators);
             ++counts[which];
             ++trailing[which];
@@ -108,6 +111,8 @@ void TCsvReader::FindSeparator() {
         }
         if (byte == '"')
             quoted = !quoted;
+        else if (byte != ' ')
+            content = true;
         if (byte != ' ')
             std::fill(std::begin(trailing), std::end(trailing), 0);
     }
