@@ -1046,7 +1046,11 @@ TEST(SameFile, AsAStandardStreamIsRefusedToo) {
 TEST(Export, ToADashWritesTheStandardOutput) {
     TTempFolder folder;
     WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
-    const TToolRun run = RunTool({u"export", folder.Name("films.dat"), u"-o", u"-"});
+    // Run in the folder, where a file named "-" would be made.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.Path());
+    const TToolRun run = RunTool({u"export", u"films.dat", u"-o", u"-"});
+    fs::current_path(before);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, RunTool({u"export", folder.Name("films.dat")}).out);
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"films.dat"});
