@@ -48,6 +48,14 @@ public:
             flags_[byte] = static_cast<std::uint8_t>(
                 (utf8_.Size(b) == 1 && csv.Quoted(first) ? kQuoted : 0) |
                 (utf8_.Size(b) == 1 && first >= '0' && first <= '9' ? kDigit : 0));
+            // What a text that might need the mark starts with, when it
+            // holds no digit: an apostrophe, a formula's first character, a
+            // space, or the first letter of a truth value.
+            const std::string_view character(utf8_.Bytes(b), utf8_.Size(b));
+            for (const std::string_view start :
+                 {"'", "=", "+", "-", "@", "\t", "\r", " ", "t", "T", "f", "F", "И", "и", "Л", "л"})
+                if (character == start)
+                    flags_[byte] |= kMarkStart;
         }
     }
 
@@ -66,7 +74,9 @@ public:
             flags |= flags_[byte];
         }
         std::string_view utf8(start, static_cast<std::size_t>(at - start));
-        if (NeedsMark(utf8, (flags & kDigit) != 0)) {
+        const bool digits = (flags & kDigit) != 0;
+        if ((digits || (field.UsableLength() != 0 && (flags_[field.Chars[0]] & kMarkStart) != 0)) &&
+            NeedsMark(utf8, digits)) {
             text[0] = '\'';
             utf8 = std::string_view(text, utf8.size() + 1);
         }
@@ -79,6 +89,7 @@ public:
 private:
     static constexpr std::uint8_t kQuoted = 1; // makes the CSV field quoted
     static constexpr std::uint8_t kDigit = 2;
+    static constexpr std::uint8_t kMarkStart = 4;
     TCodePageUtf8 utf8_;
     std::uint8_t flags_[256] = {};
 };

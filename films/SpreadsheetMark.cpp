@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <string>
 
 namespace {
 
@@ -26,10 +25,6 @@ constexpr std::u32string_view kValueWords[] = {
     U"pm",      U"a",         U"p",        U"e",        U"р",        U"руб"};
 
 constexpr std::u32string_view kTruthWords[] = {U"true", U"false", U"истина", U"ложь"};
-
-constexpr bool IsFormulaStart(char c) {
-    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
 
 bool IsLetter(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0x410 && c <= 0x44F) ||
@@ -52,73 +47,67 @@ bool IsValuePunctuation(char32_t c) {
     return kPunctuation.find(c) != std::u32string_view::npos || IsSpace(c);
 }
 
-// The characters of well-formed UTF-8; false for a text that is not, which
-// no spreadsheet reads as a value either.
-bool Characters(std::string_view utf8, std::u32string& characters) {
+// No value is longer than this; a text that is, is none.
+constexpr std::size_t kLongestValue = 64;
+
+// The characters of well-formed UTF-8, as many as there is room for; 0 for
+// a text that is not well formed, which no spreadsheet reads as a value, or
+// one too long to be a value.
+std::size_t Characters(std::string_view utf8, char32_t (&characters)[kLongestValue]) {
     TUtf8Decoder decoder;
-    characters.clear();
+    std::size_t count = 0;
     for (const char byte : utf8) {
         char32_t c = 0;
         const TUtf8Decoder::TStep step = decoder.Take(static_cast<std::uint8_t>(byte), c);
-        if (step == TUtf8Decoder::TStep::Character)
-            characters += c;
-        else if (step != TUtf8Decoder::TStep::More)
-            return false;
+        if (step == TUtf8Decoder::TStep::Character) {
+            if (count == kLongestValue)
+                return 0;
+            characters[count++] = c;
+        } else if (step != TUtf8Decoder::TStep::More) {
+            return 0;
+        }
     }
-    return !decoder.InCharacter();
+    return decoder.InCharacter() ? 0 : count;
 }
 
-bool IsOneOf(const std::u32string& word, const std::u32string_view* first,
-             const std::u32string_view* last) {
-    return std::find(first, last, std::u32string_view(word)) != last;
+template <std::size_t Count>
+bool IsOneOf(std::u32string_view word, const std::u32string_view (&words)[Count]) {
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
+
+} // namespace
 
 bool LooksLikeAValue(std::string_view utf8, bool digits) {
-    // A truth value has no digit and a few letters; any other text without
-    // a digit is no value.
-    if (!digits && (utf8.size() < 4 || utf8.size() > 16))
+    char32_t text[kLongestValue];
+    const std::size_t count = Characters(utf8, text);
+    const char32_t* begin = text;
+    const char32_t* end = text + count;
+    while (begin != end && IsSpace(*begin))
+        ++begin;
+    while (end != begin && IsSpace(end[-1]))
+        --end;
+    if (begin == end)
         return false;
-    std::u32string text;
-    if (!Characters(utf8, text))
-        return false;
-    const auto begin = std::find_if_not(text.begin(), text.end(), IsSpace);
-    const auto end =
-        std::find_if_not(text.rbegin(), std::u32string::reverse_iterator(begin), IsSpace).base();
-    std::u32string word;
+    char32_t word[kLongestValue];
+    std::size_t length = 0;
     if (!digits) {
-        for (auto i = begin; i != end; ++i)
-            word += Lower(*i);
-        return IsOneOf(word, std::begin(kTruthWords), std::end(kTruthWords));
+        for (const char32_t* i = begin; i != end; ++i)
+            word[length++] = Lower(*i);
+        return IsOneOf(std::u32string_view(word, length), kTruthWords);
     }
-    for (auto i = begin; i != end;) {
-        if (*i >= U'0' && *i <= U'9') {
-            ++i;
-        } else if (IsValuePunctuation(*i)) {
+    for (const char32_t* i = begin; i != end;) {
+        if ((*i >= U'0' && *i <= U'9') || IsValuePunctuation(*i)) {
             ++i;
         } else if (IsLetter(*i)) {
-            word.clear();
-            for (; i != end && IsLetter(*i); ++i)
-                word += Lower(*i);
-            if (!IsOneOf(word, std::begin(kValueWords), std::end(kValueWords)))
+            for (length = 0; i != end && IsLetter(*i); ++i)
+                word[length++] = Lower(*i);
+            if (!IsOneOf(std::u32string_view(word, length), kValueWords))
                 return false;
         } else {
             return false;
         }
     }
     return true;
-}
-
-} // namespace
-
-bool NeedsMark(std::string_view utf8, bool digits) {
-    std::size_t at = 0;
-    while (at < utf8.size() && utf8[at] == '\'')
-        ++at;
-    if (at == utf8.size())
-        return false;
-    if (IsFormulaStart(utf8[at]))
-        return true;
-    return LooksLikeAValue(utf8.substr(at), digits);
 }
 
 bool NeedsMark(std::string_view utf8) {

@@ -14,6 +14,8 @@ TPlainFilmRows::TPlainFilmRows(const TCodePageEncoder& encoder, char separator, 
         plain_[static_cast<std::uint8_t>(end)] = kEnds;
     for (const char end : {'"', '\r', '\n'})
         quoted_[static_cast<std::uint8_t>(end)] = kEnds;
+    for (const char end : {separator, '"', '\r', '\n'})
+        numberEnds_[static_cast<std::uint8_t>(end)] = true;
     // U+0080 to U+009F: C2 80 to C2 9F.
     for (unsigned next = 0x80; next < 0xA0; ++next)
         pairs_[TCodePageEncoder::TwoByteKey(0xC2, static_cast<std::uint8_t>(next))] = -1;
@@ -67,10 +69,9 @@ const std::uint8_t* TPlainFilmRows::Text(const std::uint8_t* p,
 }
 
 const std::uint8_t* TPlainFilmRows::Number(const std::uint8_t* p, std::int32_t& value) const {
-    const std::uint8_t* const first = p;
-    while (*p < 0x80 && plain_[*p] != kEnds)
-        ++p;
-    if (*p >= 0x80 || ReadFilmNumber(first, p, value) != TFieldFault::None)
+    const bool* const ends = numberEnds_;
+    if (ReadFilmNumber(
+            p, [ends](const std::uint8_t* at) { return ends[*at]; }, value) != TFieldFault::None)
         return nullptr;
     return p;
 }

@@ -51,6 +51,7 @@ private:
     static constexpr std::int16_t kEnds = -2;
     std::int16_t plain_[128] = {};
     std::int16_t quoted_[128] = {};
+    bool numberEnds_[256] = {}; // the bytes that end a plain field
     // The encoder's table of two-byte characters without the C1 controls.
     std::vector<std::int16_t> pairs_;
     std::uint8_t separator_;
