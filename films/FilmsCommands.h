@@ -60,6 +60,10 @@ public:
                      const std::u16string& output) const;
     bool NotTheInput(os::FileHandle input, const std::string& inputShown, os::FileHandle output,
                      const std::string& outputShown) const;
+
+private:
+    bool NotTheInput(os::FileHandle input, const std::string& inputShown,
+                     const os::TFileIdentity& output, const std::string& outputShown) const;
 };
 
 // A text from a file, for a message: at most a few dozen characters, and

@@ -37,11 +37,6 @@ bool Same(const os::TFileIdentity& input, const os::TFileIdentity& output) {
 
 bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
                         const std::u16string& output) const {
-    os::TFileIdentity in;
-    if (const int code = os::IdentityOf(input, in)) {
-        Error(Messages.Say(TText::FileFailure, {inputShown, Reason(code)}));
-        return false;
-    }
     os::TFileIdentity out;
     const int code = os::IdentityOf(output, out);
     // Nothing there: the output is made anew, and is no input.
@@ -51,25 +46,27 @@ bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
         Error(FileFailure(output, code));
         return false;
     }
-    if (!Same(in, out))
-        return true;
-    Error(Messages.Say(TText::SameFile, {ShownOutput(output), inputShown}));
-    return false;
+    return NotTheInput(input, inputShown, out, ShownOutput(output));
 }
 
 bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown, os::FileHandle output,
                         const std::string& outputShown) const {
-    os::TFileIdentity in;
-    if (const int code = os::IdentityOf(input, in)) {
-        Error(Messages.Say(TText::FileFailure, {inputShown, Reason(code)}));
-        return false;
-    }
     os::TFileIdentity out;
     if (const int code = os::IdentityOf(output, out)) {
         Error(Messages.Say(TText::FileFailure, {outputShown, Reason(code)}));
         return false;
     }
-    if (!Same(in, out))
+    return NotTheInput(input, inputShown, out, outputShown);
+}
+
+bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
+                        const os::TFileIdentity& output, const std::string& outputShown) const {
+    os::TFileIdentity in;
+    if (const int code = os::IdentityOf(input, in)) {
+        Error(Messages.Say(TText::FileFailure, {inputShown, Reason(code)}));
+        return false;
+    }
+    if (!Same(in, output))
         return true;
     Error(Messages.Say(TText::SameFile, {outputShown, inputShown}));
     return false;

@@ -795,11 +795,19 @@ int OpenFilmFileForReading(const std::u16string& name, FileHandle& file) {
         path, O_NONBLOCK, [](mode_t mode) { return S_ISREG(mode); }, file);
 }
 
+namespace {
+
+TFileIdentity IdentityIn(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
 int IdentityOf(FileHandle file, TFileIdentity& identity) {
     struct stat st;
     if (const int code = Status(static_cast<int>(file), st))
         return code;
-    identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    identity = IdentityIn(st);
     return 0;
 }
 
@@ -810,7 +818,7 @@ int IdentityOf(const std::u16string& name, TFileIdentity& identity) {
     struct stat st;
     if (Retried(TSysCall::Lookup, [&] { return ::stat(path.c_str(), &st); }) != 0)
         return CodeFor(errno, path);
-    identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    identity = IdentityIn(st);
     return 0;
 }
 

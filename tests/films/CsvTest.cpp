@@ -204,18 +204,6 @@ TEST(CsvRow, CountsFieldsPastThoseItKeeps) {
 
 // ---- Writing, and reading what was written ----
 
-std::string Written(const TCsvRows& rows, char separator) {
-    TStringOutput output;
-    TCsvWriter csv(output, separator);
-    for (const auto& row : rows) {
-        for (const auto& field : row)
-            csv.Field(field);
-        csv.EndRow();
-    }
-    EXPECT_EQ(csv.Flush(), 0);
-    return output.text;
-}
-
 TEST(CsvWriter, QuotesOnlyWhatMustBeQuoted) {
     EXPECT_EQ(Written({{"a", "", "b c", "Жж"}}, ','), "a,,b c,Жж\r\n");
     EXPECT_EQ(Written({{"a,b", "say \"hi\"", "two\nlines", "cr\r"}}, ','),

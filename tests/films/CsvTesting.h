@@ -6,7 +6,9 @@
 
 #include "filmfile/TAnsiCodePage.h"
 #include "films/TCsvReader.h"
+#include "films/TCsvWriter.h"
 #include "films/TInputText.h"
+#include "films/TOutput.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -67,4 +69,16 @@ inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20
     read.byteOrderMark = input.ByteOrderMark();
     read.encoding = input.Encoding();
     return read;
+}
+
+// The rows as the tool's writer writes them; empty when a write failed.
+inline std::string Written(const TCsvRows& rows, char separator) {
+    TStringOutput output;
+    TCsvWriter csv(output, separator);
+    for (const auto& row : rows) {
+        for (const auto& field : row)
+            csv.Field(field);
+        csv.EndRow();
+    }
+    return csv.Flush() == 0 ? output.text : std::string();
 }

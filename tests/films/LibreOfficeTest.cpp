@@ -43,24 +43,24 @@ std::vector<fs::path> ThroughLibreOffice(const TTempFolder& folder,
                                          const char* out, const char* locale) {
     const fs::path saved = folder.Path() / "saved";
     fs::create_directories(saved);
-    std::vector<std::string> words = {
-        VIDEOTEKA_SOFFICE,
-        "-env:UserInstallation=file://" + (folder.Path() / "profile").string(),
-        "--headless",
-        "--norestore",
-        "--convert-to",
-        std::string("csv:Text - txt - csv (StarCalc):") + out,
-        std::string("--infilter=CSV:") + in,
-        "--outdir",
-        saved.string()};
+    std::vector<std::string> words = {VIDEOTEKA_SOFFICE,
+                                      "-env:UserInstallation=file://" +
+                                          (folder.Path() / "profile").string(),
+                                      "--headless",
+                                      "--norestore",
+                                      "--convert-to",
+                                      std::string("csv:Text - txt - csv (StarCalc):") + out,
+                                      std::string("--infilter=CSV:") + in,
+                                      "--outdir",
+                                      saved.string()};
     for (const fs::path& file : files)
         words.push_back(file.string());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    std::vector<std::string> variables = {"HOME=" + folder.Path().string(),
-                                          "PATH=/usr/bin:/bin", std::string("LANG=") + locale,
+    std::vector<std::string> variables = {"HOME=" + folder.Path().string(), "PATH=/usr/bin:/bin",
+                                          std::string("LANG=") + locale,
                                           std::string("LC_ALL=") + locale};
     std::vector<char*> envp;
     for (std::string& variable : variables)
@@ -89,8 +89,8 @@ std::vector<fs::path> ThroughLibreOffice(const TTempFolder& folder,
 fs::path Exported(const TTempFolder& folder, const std::vector<std::u16string>& options,
                   const std::string& name) {
     WriteBytes(folder.Path() / "films.dat", BytesOf(TrickyFilms()));
-    std::vector<std::u16string> arguments = {u"export", folder.Name("films.dat"), u"-o",
-                                             folder.Name(name), u"--code-page", u"1251"};
+    std::vector<std::u16string> arguments = {u"export",         folder.Name("films.dat"), u"-o",
+                                             folder.Name(name), u"--code-page",           u"1251"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const TToolRun run = RunTool(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -123,15 +123,16 @@ class ThroughASpreadsheet : public testing::TestWithParam<TRoundTripCase> {};
 TEST_P(ThroughASpreadsheet, NoFilmIsChanged) {
     const TRoundTripCase& c = GetParam();
     TTempFolder folder;
-    const fs::path marked = c.excel ? Exported(folder, {u"--excel"}, "marked.csv")
-                                    : Exported(folder, {}, "marked.csv");
+    const fs::path marked =
+        c.excel ? Exported(folder, {u"--excel"}, "marked.csv") : Exported(folder, {}, "marked.csv");
     const char separator = c.excel ? ';' : ',';
     TStringOutput text;
     TCsvWriter unmarked(text, separator);
     for (const auto& row : ReadCsv([&] {
-             const TBytes bytes = ReadBytes(marked);
-             return std::string(bytes.begin(), bytes.end());
-         }()).rows) {
+                               const TBytes bytes = ReadBytes(marked);
+                               return std::string(bytes.begin(), bytes.end());
+                           }())
+                               .rows) {
         for (const std::string& field : row)
             unmarked.Field(WithoutMark(field));
         unmarked.EndRow();
@@ -171,8 +172,8 @@ TEST_P(SavedBySpreadsheet, ImportsToTheSameFilmsAsTheUtf8Original) {
     const fs::path original = Exported(folder, {}, "films.csv");
     const TBytes films = Imported(folder, original);
     ASSERT_EQ(films, BytesOf(TrickyFilms()));
-    const std::vector<fs::path> saved = ThroughLibreOffice(folder, {original}, "44,34,76,1",
-                                                             GetParam().options, "ru_RU.UTF-8");
+    const std::vector<fs::path> saved =
+        ThroughLibreOffice(folder, {original}, "44,34,76,1", GetParam().options, "ru_RU.UTF-8");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(Imported(folder, saved[0]), films);
 }

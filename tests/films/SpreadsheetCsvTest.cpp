@@ -166,18 +166,6 @@ TCsvRows TrickyRows(const TTempFolder& folder) {
     return ReadCsv(run.out).rows;
 }
 
-std::string Written(const TCsvRows& rows, char separator) {
-    TStringOutput output;
-    TCsvWriter csv(output, separator);
-    for (const auto& row : rows) {
-        for (const auto& field : row)
-            csv.Field(field);
-        csv.EndRow();
-    }
-    EXPECT_EQ(csv.Flush(), 0);
-    return output.text;
-}
-
 struct TFormatCase {
     const char* name;
     std::function<std::string(const TCsvRows&)> file; // the rows as a spreadsheet saves them
