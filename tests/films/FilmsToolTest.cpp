@@ -981,6 +981,9 @@ TEST_P(SameFile, IsRefusedAndNothingChanged) {
     WriteBytes(folder.Path() / input, bytes);
     std::string output = input;
     if (std::string(c.as) == "link") {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows lets only a privileged user make a symbolic link";
+#endif
         output = "link";
         fs::create_symlink(input, folder.Path() / output);
     } else if (std::string(c.as) == "hard") {
