@@ -118,9 +118,9 @@ found); 2 a mistake on the command line.
      "[--code-page N]"},
     {TText::ImportUsage,
      "usage: videoteka-films import IN.csv -o FILMS [--append | --force] [--replace] "
-     "[--code-page N]",
+     "[--encoding E] [--code-page N]",
      "использование: videoteka-films import ВХОД.csv -o ФИЛЬМЫ [--append | --force] "
-     "[--replace] [--code-page N]"},
+     "[--replace] [--encoding E] [--code-page N]"},
     {TText::CheckUsage, "usage: videoteka-films check FILMS [--repair] [--code-page N]",
      "использование: videoteka-films check ФИЛЬМЫ [--repair] [--code-page N]"},
     {TText::ImportNeedsOutput, "import needs the film file to write: -o FILMS",

@@ -940,7 +940,7 @@ TEST(CommandLine, HelpIsInTheUsersLanguage) {
     EXPECT_EQ(russian.status, 0);
     EXPECT_EQ(russian.out.rfind("Использование: videoteka-films КОМАНДА ФАЙЛ [ПАРАМЕТРЫ]", 0), 0u);
     for (const char* option : {"--output", "--force", "--append", "--replace", "--excel",
-                               "--repair", "--code-page", "--help", "--version"}) {
+                               "--repair", "--code-page", "--encoding", "--help", "--version"}) {
         EXPECT_NE(english.out.find(option), std::string::npos) << option;
         EXPECT_NE(russian.out.find(option), std::string::npos) << option;
     }
