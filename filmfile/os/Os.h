@@ -140,10 +140,14 @@ bool NamesAWindowsDevice(std::u16string_view name);
 // gives UTF-16, whatever the ANSI code page, so any file name comes through.
 std::vector<std::u16string> CommandLine(int argc, char** argv);
 
-// The language the user reads messages in, as a two-letter ISO 639 code
-// ("ru", "en"); "en" when nothing says. POSIX: LC_ALL, LC_MESSAGES, LANG;
-// Windows: the user's interface language.
-std::string UserLanguage();
+// The languages the user reads messages in, most wanted first, as
+// two-letter ISO 639 codes ("ru", "en"), as gettext finds them: the list in
+// LANGUAGE ("de:ru_RU") first, then the locale's own language. POSIX: the
+// locale is the first of LC_ALL, LC_MESSAGES and LANG that is set, and
+// LANGUAGE counts only when that is not the untranslated C or POSIX
+// locale, which is "en"; Windows: the user's interface language, after
+// LANGUAGE. "en" when nothing says.
+std::vector<std::string> UserLanguages();
 
 // Whether the system's converter knows the code page as one where every
 // byte is one character, which is what a film file's texts are written in.
@@ -177,6 +181,21 @@ int OpenForReading(const std::u16string& name, FileHandle& file);
 // and reading a device may never end), and again once it is open. A
 // read-only film file is read all the same.
 int OpenFilmFileForReading(const std::u16string& name, FileHandle& file);
+
+// What tells one file from another, whatever name it is reached by: a
+// symbolic link to it, a hard link and another path give the same identity.
+struct TFileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+// Of an open file, or of a standard stream: a pipe or a terminal has one
+// of its own on POSIX, and none on Windows (all zero there).
+int IdentityOf(FileHandle file, TFileIdentity& identity);
+// Of the file the name names, through any links; ioFileNotFound or
+// ioPathNotFound when nothing is there. A name that Windows takes for a
+// device has none, and is not asked about (ioAccessDenied).
+int IdentityOf(const std::u16string& name, TFileIdentity& identity);
 
 // Made anew for reading and writing, never over anything: ioFileExists when
 // the name is taken, whatever by.

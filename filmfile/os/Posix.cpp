@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <cerrno>
 
@@ -654,20 +655,39 @@ std::vector<std::u16string> CommandLine(int argc, char** argv) {
     return arguments;
 }
 
-std::string UserLanguage() {
-    // The first of these that is set decides, as it does for every program
-    // that prints messages; "C" and "POSIX" are the untranslated ones.
+namespace {
+
+// The language of a locale's name: "ru" of "ru_RU.UTF-8@euro".
+std::string LanguageOfLocale(std::string_view locale) {
+    return std::string(locale.substr(0, locale.find_first_of("_.@")));
+}
+
+} // namespace
+
+std::vector<std::string> UserLanguages() {
+    // The first of these that is set is the locale, as it is for every
+    // program that prints messages.
+    std::string language;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
-        if (value == nullptr || *value == '\0')
-            continue;
-        const std::string locale = value;
-        const std::string language = locale.substr(0, locale.find_first_of("_.@"));
-        if (language == "C" || language == "POSIX" || language.empty())
-            return "en";
-        return language;
+        if (value != nullptr && *value != '\0') {
+            language = LanguageOfLocale(value);
+            break;
+        }
     }
-    return "en";
+    if (language.empty() || language == "C" || language == "POSIX")
+        return {"en"};
+    std::vector<std::string> languages;
+    if (const char* list = std::getenv("LANGUAGE"); list != nullptr) {
+        for (std::string_view rest = list; !rest.empty();) {
+            const std::size_t colon = rest.find(':');
+            if (const std::string wanted = LanguageOfLocale(rest.substr(0, colon)); !wanted.empty())
+                languages.push_back(wanted == "C" || wanted == "POSIX" ? "en" : wanted);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    languages.push_back(language);
+    return languages;
 }
 
 bool SingleByteCodePage(unsigned codePage) {
@@ -780,6 +800,33 @@ int OpenFilmFileForReading(const std::u16string& name, FileHandle& file) {
     // open from waiting for its writer; a regular file reads the same.
     return OpenToRead(
         path, O_NONBLOCK, [](mode_t mode) { return S_ISREG(mode); }, file);
+}
+
+namespace {
+
+TFileIdentity IdentityIn(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
+int IdentityOf(FileHandle file, TFileIdentity& identity) {
+    struct stat st;
+    if (const int code = Status(static_cast<int>(file), st))
+        return code;
+    identity = IdentityIn(st);
+    return 0;
+}
+
+int IdentityOf(const std::u16string& name, TFileIdentity& identity) {
+    std::string path;
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    struct stat st;
+    if (Retried(TSysCall::Lookup, [&] { return ::stat(path.c_str(), &st); }) != 0)
+        return CodeFor(errno, path);
+    identity = IdentityIn(st);
+    return 0;
 }
 
 int CreateNewFile(const std::u16string& name, FileHandle& file) {

@@ -452,13 +452,32 @@ std::vector<std::u16string> CommandLine(int, char**) {
     return arguments;
 }
 
-std::string UserLanguage() {
+std::vector<std::string> UserLanguages() {
+    std::vector<std::string> languages;
+    wchar_t list[256];
+    const DWORD length = GetEnvironmentVariableW(L"LANGUAGE", list, 256);
+    if (length > 0 && length < 256) {
+        // Language codes are ASCII; anything else names none.
+        std::string wanted;
+        for (DWORD i = 0; i < length; ++i)
+            wanted += list[i] < 0x80 ? static_cast<char>(list[i]) : '?';
+        for (std::size_t at = 0; at < wanted.size();) {
+            const std::size_t colon = std::min(wanted.find(':', at), wanted.size());
+            const std::string entry = wanted.substr(at, colon - at);
+            if (const std::string language = entry.substr(0, entry.find_first_of("_.@"));
+                !language.empty())
+                languages.push_back(language == "C" || language == "POSIX" ? "en" : language);
+            at = colon + 1;
+        }
+    }
     const LANGID language = GetUserDefaultUILanguage();
     char code[9] = {};
     if (GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_SISO639LANGNAME, code,
                        sizeof code) == 0)
-        return "en";
-    return code;
+        languages.push_back("en");
+    else
+        languages.push_back(code);
+    return languages;
 }
 
 bool SingleByteCodePage(unsigned codePage) {
@@ -549,6 +568,37 @@ int OpenFilmFileForReading(const std::u16string& name, FileHandle& file) {
     // OpenForReading already takes disk files only, refusing devices and
     // pipes by their names before it opens anything.
     return OpenForReading(name, file);
+}
+
+int IdentityOf(FileHandle file, TFileIdentity& identity) {
+    if (!IsDisk(file)) {
+        identity = {};
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!Sys(TSysCall::Status, FALSE,
+             [&] { return GetFileInformationByHandle(Native(file), &info); }))
+        return LastCode();
+    identity = {info.dwVolumeSerialNumber,
+                static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    return 0;
+}
+
+int IdentityOf(const std::u16string& name, TFileIdentity& identity) {
+    std::wstring path;
+    if (const int code = PathOfAFile(name, path))
+        return code;
+    // No access asked for, only the file's attributes: nothing is read, no
+    // sharing is in anyone's way, and a folder opens as well.
+    const HANDLE h = Sys(TSysCall::Lookup, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    });
+    if (h == INVALID_HANDLE_VALUE)
+        return LastCode();
+    const int code = IdentityOf(reinterpret_cast<FileHandle>(h), identity);
+    CloseHandle(h);
+    return code;
 }
 
 int CreateNewFile(const std::u16string& name, FileHandle& file) {
