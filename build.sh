@@ -23,8 +23,10 @@ package_packages=(dpkg-dev file)
 # man-db renders the manual pages with every warning. The film tool's tests
 # under wine make Russian and English UTF-8 locales in the build folder from
 # the locales package's sources, so that wine reaches files of any name.
+# LibreOffice Calc without its windows (libreoffice-calc-nogui) is the real
+# spreadsheet program the film tool's CSVs are opened and saved again in.
 test_packages=(
-  libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev clang-14 libclang-rt-14-dev libreoffice-calc-nogui
   xvfb xauth dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils imagemagick x11-utils
   openbox
   desktop-file-utils appstream "${package_packages[@]}" lintian man-db

@@ -23,9 +23,11 @@
 // disk (which the next run would otherwise pay for).
 //
 // --films=N,M,... gives the sizes (10^6 and 10^7 by default), --runs=R the
-// runs of each (3). The files go to the system's temporary folder (about
-// 2.5 GB at 10^7) and are removed at the end. Runs only by hand: CI builds
-// it and never runs it.
+// runs of each (3); --compare=PATH runs another build of the tool too, in
+// turn with this one in every run, its rows marked "old", so that two builds
+// are measured side by side on a machine whose speed varies. The files go to the system's temporary
+// folder (about 2.5 GB at 10^7) and are removed at the end. Runs only by hand: CI builds it and
+// never runs it.
 
 #include "BenchFilms.h"
 
@@ -38,6 +40,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -161,13 +164,16 @@ std::vector<std::size_t> Sizes(const char* text) {
 int main(int argc, char** argv) {
     std::vector<std::size_t> sizes = {1000000, 10000000};
     int runs = 3;
+    std::vector<std::pair<std::string, std::string>> tools = {{"", VIDEOTEKA_FILMS_TOOL}};
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--films=", 8) == 0)
             sizes = Sizes(argv[i] + 8);
         else if (std::strncmp(argv[i], "--runs=", 7) == 0)
             runs = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--compare=", 10) == 0)
+            tools.insert(tools.begin(),
+                         {" old", argv[i] + 10}); // this build last: its files are checked
     }
-    const std::string tool = VIDEOTEKA_FILMS_TOOL;
     const std::string floor = VIDEOTEKA_FILMS_FLOOR;
     std::vector<TRow> rows;
     for (const std::size_t films : sizes) {
@@ -178,53 +184,61 @@ int main(int argc, char** argv) {
         const fs::path csvOut = base.string() + "-stdout.csv";
         const fs::path back = base.string() + "-back.dat";
         const fs::path floorOut = base.string() + "-floor";
-        TRow exportRow{"E", films, {}, {}};
-        TRow streamRow{"Es", films, {}, {}};
-        TRow importRow{"I", films, {}, {}};
+        std::vector<TRow> made;
+        for (const auto& [label, tool] : tools) {
+            made.push_back({"E" + label, films, {}, {}});
+            made.push_back({"Es" + label, films, {}, {}});
+            made.push_back({"I" + label, films, {}, {}});
+        }
         for (int run = 0; run < runs; ++run) {
             std::fprintf(stderr, "  run %d of %d\n", run + 1, runs);
-            Clear(file.Path(), csv);
-            exportRow.tool.push_back(
-                Run({tool, "export", file.Path().string(), "-o", csv.string()}));
-            const std::string csvBytes = std::to_string(fs::file_size(csv));
-            Clear(file.Path(), floorOut);
-            exportRow.floor.push_back(
-                Run({floor, file.Path().string(), floorOut.string(), csvBytes, "--sync"}));
-            Clear(file.Path(), csvOut);
-            streamRow.tool.push_back(Run({tool, "export", file.Path().string()}, csvOut));
-            Clear(file.Path(), floorOut);
-            streamRow.floor.push_back(
-                Run({floor, file.Path().string(), floorOut.string(), csvBytes}));
-            Clear(csv, back);
-            importRow.tool.push_back(Run({tool, "import", csv.string(), "-o", back.string()}));
-            Clear(csv, floorOut);
-            importRow.floor.push_back(Run({floor, csv.string(), floorOut.string(),
-                                           std::to_string(fs::file_size(file.Path())), "--sync"}));
-            for (const TRow* row : {&exportRow, &streamRow, &importRow})
-                std::fprintf(stderr, "    %-2s tool %.3fs (user %.3fs), floor %.3fs\n",
-                             row->name.c_str(), row->tool.back().seconds,
-                             row->tool.back().userSeconds, row->floor.back().seconds);
+            for (std::size_t t = 0; t < tools.size(); ++t) {
+                const std::string& tool = tools[t].second;
+                TRow& exportRow = made[3 * t];
+                TRow& streamRow = made[3 * t + 1];
+                TRow& importRow = made[3 * t + 2];
+                Clear(file.Path(), csv);
+                exportRow.tool.push_back(
+                    Run({tool, "export", file.Path().string(), "-o", csv.string()}));
+                const std::string csvBytes = std::to_string(fs::file_size(csv));
+                Clear(file.Path(), floorOut);
+                exportRow.floor.push_back(
+                    Run({floor, file.Path().string(), floorOut.string(), csvBytes, "--sync"}));
+                Clear(file.Path(), csvOut);
+                streamRow.tool.push_back(Run({tool, "export", file.Path().string()}, csvOut));
+                Clear(file.Path(), floorOut);
+                streamRow.floor.push_back(
+                    Run({floor, file.Path().string(), floorOut.string(), csvBytes}));
+                Clear(csv, back);
+                importRow.tool.push_back(Run({tool, "import", csv.string(), "-o", back.string()}));
+                Clear(csv, floorOut);
+                importRow.floor.push_back(
+                    Run({floor, csv.string(), floorOut.string(),
+                         std::to_string(fs::file_size(file.Path())), "--sync"}));
+                for (const TRow* row : {&exportRow, &streamRow, &importRow})
+                    std::fprintf(stderr, "    %-6s tool %.3fs (user %.3fs), floor %.3fs\n",
+                                 row->name.c_str(), row->tool.back().seconds,
+                                 row->tool.back().userSeconds, row->floor.back().seconds);
+            }
         }
         if (!SameBytes(file.Path(), back) || !SameBytes(csv, csvOut))
             std::fprintf(stderr, "the round trip did not give the same bytes\n");
         for (const fs::path& path : {csv, csvOut, back, floorOut})
             fs::remove(path);
-        rows.push_back(exportRow);
-        rows.push_back(streamRow);
-        rows.push_back(importRow);
+        rows.insert(rows.end(), made.begin(), made.end());
     }
-    std::printf("%-3s %10s %10s %10s %10s %10s %12s %12s %12s %10s %10s\n", "row", "films",
+    std::printf("%-6s %10s %10s %10s %10s %10s %12s %12s %12s %10s %10s\n", "row", "films",
                 "tool mean", "floor mean", "ratio", "ratio best", "tool ns/film", "user ns/film",
                 "floor ns/film", "tool MiB", "floor MiB");
     for (const TRow& row : rows) {
         for (const auto* runsOf : {&row.tool, &row.floor})
             for (const TMeasured& measured : *runsOf)
                 if (measured.seconds < 0) {
-                    std::printf("%-3s %10zu a run failed\n", row.name.c_str(), row.films);
+                    std::printf("%-6s %10zu a run failed\n", row.name.c_str(), row.films);
                     return 1;
                 }
         const double n = static_cast<double>(row.films);
-        std::printf("%-3s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %12.1f %10.1f %10.1f\n",
+        std::printf("%-6s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %12.1f %10.1f %10.1f\n",
                     row.name.c_str(), row.films, Mean(row.tool), Mean(row.floor),
                     Mean(row.tool) / Mean(row.floor), Best(row.tool) / Best(row.floor),
                     Mean(row.tool) / n * 1e9, MeanUser(row.tool) / n * 1e9,

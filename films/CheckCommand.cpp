@@ -7,11 +7,11 @@
 
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
+#include "films/FilmFaults.h"
 #include "films/FilmsCommands.h"
 #include "os/TIoResult.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,33 +20,12 @@ namespace {
 
 constexpr std::size_t kBlockRecords = 4096;
 
-// The first film that survives was made in 1888; films are announced a few
-// years ahead, never ten. The longest film ever shown ran for some 860 hours.
-constexpr std::int32_t kFirstFilmYear = 1888;
-constexpr std::int32_t kYearsAhead = 10;
-constexpr std::int32_t kLongestRunningTime = 100000;
-
-// Control characters, C0 and C1: no title, genre or country holds them, and
-// what a code page leaves undefined decodes to one of them.
-bool IsText(char16_t c) {
-    return !(c < 0x20 || (c >= 0x7F && c <= 0x9F));
-}
-
-std::string Hex(std::uint8_t byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", byte);
-    return text;
-}
-
 class TCheck {
 public:
     explicit TCheck(const TTool& tool) : tool_(tool), films_(tool.Options.files.front()) {}
     int Run();
 
 private:
-    template <std::size_t Room>
-    void Text(const TFilmRecord::TShortString<Room>& field, TText name,
-              std::vector<std::string>& faults, std::vector<std::string>& notes) const;
     void Record(const TFilmRecord& record, std::uint64_t index);
     bool Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size);
     bool Report(const std::string& text);
@@ -77,40 +56,11 @@ void TCheck::RemoveMade(const std::u16string& name) const {
             tool_.Messages.Say(TText::MadeButLeft, {tool_.Shown(name), tool_.Reason(code)}));
 }
 
-template <std::size_t Room>
-void TCheck::Text(const TFilmRecord::TShortString<Room>& field, TText name,
-                  std::vector<std::string>& faults, std::vector<std::string>& notes) const {
-    const TMessages& say = tool_.Messages;
-    if (field.Length > Room)
-        faults.push_back(say.Say(TText::LengthBeyond, {say.Say(name), std::to_string(field.Length),
-                                                       std::to_string(Room)}));
-    const std::size_t length = field.UsableLength();
-    for (std::size_t i = 0; i < length; ++i)
-        if (!IsText(tool_.CodePage.Decode(field.Chars[i]))) {
-            faults.push_back(say.Say(TText::NotText,
-                                     {say.Say(name), std::to_string(i + 1), Hex(field.Chars[i])}));
-            break;
-        }
-    for (std::size_t i = length; i < Room; ++i)
-        if (field.Chars[i] != 0) {
-            notes.push_back(say.Say(TText::BytesAfterText, {say.Say(name)}));
-            break;
-        }
-}
-
 void TCheck::Record(const TFilmRecord& record, std::uint64_t index) {
     const TMessages& say = tool_.Messages;
     std::vector<std::string> faults;
     std::vector<std::string> notes;
-    Text(record.Title, TText::ColumnTitle, faults, notes);
-    Text(record.Genre, TText::ColumnGenre, faults, notes);
-    Text(record.Country, TText::ColumnCountry, faults, notes);
-    const std::int32_t year = record.Year.Value();
-    if (year < kFirstFilmYear || year > tool_.Environment.thisYear + kYearsAhead)
-        faults.push_back(say.Say(TText::NoFilmYear, {std::to_string(year)}));
-    const std::int32_t duration = record.Duration.Value();
-    if (duration <= 0 || duration > kLongestRunningTime)
-        faults.push_back(say.Say(TText::NoFilmDuration, {std::to_string(duration)}));
+    FilmFaults(record, tool_.CodePage, tool_.Environment.thisYear, say, faults, &notes);
 
     if (faults.empty() && notes.empty())
         return;
@@ -197,6 +147,13 @@ int TCheck::Run() {
     os::TFile input;
     if (const TIoResult code = os::OpenForReading(films_, os::TToRead::FilmFile, input)) {
         tool_.Error(tool_.FileFailure(films_, code));
+        return exitFailed;
+    }
+    // The report must not go into the film file it is about.
+    if (const os::FileHandle out = tool_.Environment.out.Handle();
+        out != os::NoFile && !tool_.NotTheInput(input.Handle(), tool_.Shown(films_), out,
+                                                say.Say(TText::StandardOutput))) {
+        input.Drop();
         return exitFailed;
     }
     std::vector<std::uint8_t> block(kBlockRecords * FilmRecordSize);

@@ -3,10 +3,11 @@
 // window's own column headings.
 
 #include "filmfile/FilmDecoding.h"
+#include "filmfile/TCodePageUtf8.h"
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
 #include "films/FilmsCommands.h"
-#include "films/FormulaMark.h"
+#include "films/SpreadsheetMark.h"
 #include "films/TCsvWriter.h"
 #include "os/Utf8.h"
 #include "table/FilmTable.h"
@@ -35,50 +36,62 @@ template <std::size_t Room> bool BeyondField(const TFilmRecord::TShortString<Roo
     return field.Length > Room;
 }
 
-// Every byte's character as the code page decodes it for the window, in
-// UTF-8, and whether it makes a CSV field quoted: made once, so that a
-// film's texts go out by one lookup a byte.
-class TUtf8OfBytes {
+// A film's texts as the CSV's fields: every byte's character as the code
+// page decodes it for the window, in UTF-8, and what it tells of the field,
+// at one lookup a byte.
+class TFieldsOfTexts {
 public:
-    TUtf8OfBytes(const TAnsiCodePage& codePage, const TCsvWriter& csv) {
+    TFieldsOfTexts(const TAnsiCodePage& codePage, const TCsvWriter& csv) : utf8_(codePage) {
         for (unsigned byte = 0; byte < 256; ++byte) {
-            const std::string utf8 =
-                ToUtf8(std::u16string(1, codePage.Decode(static_cast<std::uint8_t>(byte))));
-            size_[byte] = static_cast<std::uint8_t>(utf8.size());
-            std::memcpy(bytes_[byte], utf8.data(), utf8.size());
-            quoted_[byte] = utf8.size() == 1 && csv.Quoted(utf8[0]);
+            const auto b = static_cast<std::uint8_t>(byte);
+            const char first = utf8_.Bytes(b)[0];
+            flags_[byte] = static_cast<std::uint8_t>(
+                (utf8_.Size(b) == 1 && csv.Quoted(first) ? kQuoted : 0) |
+                (utf8_.Size(b) == 1 && first >= '0' && first <= '9' ? kDigit : 0));
+            // What a text that might need the mark starts with, when it
+            // holds no digit: an apostrophe, a formula's first character, a
+            // space, or the first letter of a truth value.
+            const std::string_view character(utf8_.Bytes(b), utf8_.Size(b));
+            for (const std::string_view start :
+                 {"'", "=", "+", "-", "@", "\t", "\r", " ", "t", "T", "f", "F", "И", "и", "Л", "л"})
+                if (character == start)
+                    flags_[byte] |= kMarkStart;
         }
     }
 
     // The field's text, as far as its length byte and its room allow, as
-    // the CSV's next field, marked when a spreadsheet would run it.
+    // the CSV's next field, marked when a spreadsheet would run or change it.
     template <std::size_t Room>
     void Field(const TFilmRecord::TShortString<Room>& field, TCsvWriter& csv) const {
         char text[1 + Room * 3 + 4];
         char* const start = text + 1; // room for the mark in front
         char* at = start;
-        bool quoted = false;
+        unsigned flags = 0;
         for (std::size_t i = 0; i < field.UsableLength(); ++i) {
             const std::uint8_t byte = field.Chars[i];
-            std::memcpy(at, bytes_[byte], sizeof bytes_[byte]);
-            at += size_[byte];
-            quoted |= quoted_[byte];
+            std::memcpy(at, utf8_.Bytes(byte), 4);
+            at += utf8_.Size(byte);
+            flags |= flags_[byte];
         }
         std::string_view utf8(start, static_cast<std::size_t>(at - start));
-        if (NeedsFormulaMark(utf8)) {
+        const bool digits = (flags & kDigit) != 0;
+        if ((digits || (field.UsableLength() != 0 && (flags_[field.Chars[0]] & kMarkStart) != 0)) &&
+            NeedsMark(utf8, digits)) {
             text[0] = '\'';
             utf8 = std::string_view(text, utf8.size() + 1);
         }
-        if (quoted)
+        if ((flags & kQuoted) != 0)
             csv.Field(utf8);
         else
             csv.PlainField(utf8);
     }
 
 private:
-    char bytes_[256][4] = {};
-    std::uint8_t size_[256] = {};
-    bool quoted_[256] = {};
+    static constexpr std::uint8_t kQuoted = 1; // makes the CSV field quoted
+    static constexpr std::uint8_t kDigit = 2;
+    static constexpr std::uint8_t kMarkStart = 4;
+    TCodePageUtf8 utf8_;
+    std::uint8_t flags_[256] = {};
 };
 
 // A number as the window shows it, in ASCII.
@@ -101,10 +114,19 @@ int ExportFilms(const TTool& tool) {
         tool.Error(tool.FileFailure(films, code));
         return exitFailed;
     }
+    // "-o -" is the standard output, as no -o is.
+    const bool toFile = options.output && *options.output != u"-";
     TFileReplacement file;
     TReplacementOutput fileOutput(file);
     TOutput* output = &tool.Environment.out;
-    if (options.output) {
+    if (!toFile) {
+        const os::FileHandle stream = output->Handle();
+        if (stream != os::NoFile && !tool.NotTheInput(input.Handle(), tool.Shown(films), stream,
+                                                      tool.Messages.Say(TText::StandardOutput)))
+            return exitFailed;
+    } else {
+        if (!tool.NotTheInput(input.Handle(), tool.Shown(films), *options.output))
+            return exitFailed;
         TIoResult code = MayWrite(*options.output, options.force);
         if (code == ioOk)
             code = file.Begin(*options.output);
@@ -125,7 +147,7 @@ int ExportFilms(const TTool& tool) {
     std::size_t tail = 0;
     TFilmRecord record;
     TFilmTextRoom room;
-    const TUtf8OfBytes utf8(tool.CodePage, csv);
+    const TFieldsOfTexts texts(tool.CodePage, csv);
     char number[16];
     for (;;) {
         std::size_t done = 0;
@@ -139,9 +161,9 @@ int ExportFilms(const TTool& tool) {
             if (BeyondField(record.Title) || BeyondField(record.Genre) ||
                 BeyondField(record.Country))
                 ++overlong;
-            utf8.Field(record.Title, csv);
-            utf8.Field(record.Genre, csv);
-            utf8.Field(record.Country, csv);
+            texts.Field(record.Title, csv);
+            texts.Field(record.Genre, csv);
+            texts.Field(record.Country, csv);
             csv.PlainField(Number(record, ColYear, tool.CodePage, room, number));
             csv.PlainField(Number(record, ColDuration, tool.CodePage, room, number));
             csv.EndRow();
@@ -154,13 +176,13 @@ int ExportFilms(const TTool& tool) {
             break; // nothing more can go where the output went
     }
     if (const TIoResult code = csv.Flush()) {
-        if (options.output)
+        if (toFile)
             tool.Error(tool.FileFailure(*options.output, code));
         else
             tool.Error(tool.StandardOutputFailure(code));
         return exitFailed;
     }
-    if (options.output) {
+    if (toFile) {
         if (const TIoResult code = file.Commit(options.force)) {
             tool.Error(tool.CommitFailure(file, *options.output, code));
             return exitFailed;

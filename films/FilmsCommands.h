@@ -2,8 +2,10 @@
 
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFileReplacement.h"
+#include "films/TInputText.h"
 #include "films/TMessages.h"
 #include "films/TToolEnvironment.h"
+#include "os/Files.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,6 +19,7 @@ struct TToolOptions {
     std::vector<std::u16string> files;
     std::optional<std::u16string> output;
     std::optional<unsigned> codePage;
+    std::optional<TTextEncoding> encoding; // the CSV's, when the bytes are not to decide
     bool force = false;
     bool append = false;
     bool replace = false;
@@ -42,8 +45,10 @@ public:
     void Error(const std::string& text) const;
     // A line on the standard output; the I/O result of writing it.
     TIoResult Report(const std::string& text) const;
-    // The name as the user reads it.
+    // The name as the user reads it: "-" is the standard input, or, where
+    // the tool writes, the standard output.
     std::string Shown(const std::u16string& name) const;
+    std::string ShownOutput(const std::u16string& name) const;
     // Why a file operation failed, in words.
     std::string Reason(TIoResult code) const;
     std::string FileFailure(const std::u16string& name, TIoResult code) const;
@@ -52,6 +57,19 @@ public:
     // place all the same, what is not as it should be.
     std::string CommitFailure(const TFileReplacement& file, const std::u16string& name,
                               TIoResult code) const;
+
+    // Whether the output may be written as far as the input goes: false,
+    // said, when it is the very file open as the input, reached by the same
+    // name or by any other, or when that cannot be told. The output is a
+    // name, or a standard stream.
+    bool NotTheInput(os::FileHandle input, const std::string& inputShown,
+                     const std::u16string& output) const;
+    bool NotTheInput(os::FileHandle input, const std::string& inputShown, os::FileHandle output,
+                     const std::string& outputShown) const;
+
+private:
+    bool NotTheInput(os::FileHandle input, const std::string& inputShown,
+                     const os::TFileIdentity& output, const std::string& outputShown) const;
 };
 
 // A text from a file, for a message: at most a few dozen characters, and

@@ -32,6 +32,7 @@ constexpr TKnownOption kOptions[] = {
     {u"excel", 0, false, kExport},
     {u"repair", 0, false, kCheck},
     {u"code-page", 0, true, kAll},
+    {u"encoding", 0, true, kImport},
     {u"help", u'h', false, kAll},
     {u"version", 0, false, kAll},
 };
@@ -67,6 +68,27 @@ std::optional<unsigned> CodePageNumber(std::u16string_view text) {
     return number;
 }
 
+// As the user may write it: any case, with or without the hyphens.
+std::optional<TTextEncoding> EncodingNamed(std::u16string_view text) {
+    std::string name;
+    for (const char16_t c : text) {
+        if (c == u'-' || c == u'_')
+            continue;
+        if (c > 0x7F)
+            return std::nullopt;
+        name += static_cast<char>(c >= u'A' && c <= u'Z' ? c + 0x20 : c);
+    }
+    if (name == "utf8")
+        return TTextEncoding::Utf8;
+    if (name == "utf16le" || name == "utf16")
+        return TTextEncoding::Utf16LE;
+    if (name == "utf16be")
+        return TTextEncoding::Utf16BE;
+    if (name == "codepage")
+        return TTextEncoding::CodePage;
+    return std::nullopt;
+}
+
 void Apply(const TKnownOption& known, const std::u16string& value, TParsed& parsed,
            const TMessages& messages) {
     TToolOptions& options = parsed.options;
@@ -87,6 +109,10 @@ void Apply(const TKnownOption& known, const std::u16string& value, TParsed& pars
         options.codePage = CodePageNumber(value);
         if (!options.codePage && parsed.error.empty())
             parsed.error = messages.Say(TText::NotACodePage, {ToUtf8(value)});
+    } else if (name == u"encoding") {
+        options.encoding = EncodingNamed(value);
+        if (!options.encoding && parsed.error.empty())
+            parsed.error = messages.Say(TText::NotAnEncoding, {ToUtf8(value)});
     } else if (name == u"help") {
         parsed.help = true;
     } else if (name == u"version") {
@@ -181,6 +207,8 @@ std::string MistakeOf(const TParsed& parsed, unsigned command, const TMessages& 
         return messages.Say(UsageOf(command));
     if (command == kImport && !options.output)
         return messages.Say(TText::ImportNeedsOutput);
+    if (command == kImport && *options.output == u"-")
+        return messages.Say(TText::ImportToStandardOutput);
     if (options.append && options.force)
         return messages.Say(TText::AppendAndForce);
     return {};

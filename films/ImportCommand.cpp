@@ -1,22 +1,27 @@
 // import IN.csv -o FILMS: a film file from the rows of a CSV, each film
 // encoded so that the window decodes it back to the same five texts. The
-// film file is written whole or not at all: a new one beside its name and
-// renamed into place, an appended one cut back on any failure. The CSV is
-// read once, row by row, and the records go out in blocks, so a catalogue of
-// any size takes the same memory.
+// CSV may be in UTF-8, UTF-16 or the code page, as spreadsheets save it
+// (TInputText). The film file is written whole or not at all: a new one
+// beside its name and renamed into place, an appended one cut back on any
+// failure. The CSV is read once, row by row, and the records go out in
+// blocks, so a catalogue of any size takes the same memory.
 
+#include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/TCodePageEncoder.h"
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmAppender.h"
 #include "filmfile/TFilmRecord.h"
+#include "films/FilmFaults.h"
 #include "films/FilmsCommands.h"
-#include "films/FormulaMark.h"
+#include "films/SpreadsheetMark.h"
 #include "films/TCsvReader.h"
+#include "films/TInputText.h"
 #include "films/TPlainFilmRows.h"
 #include "os/TIoResult.h"
 #include "os/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +32,9 @@
 namespace {
 
 constexpr std::size_t kBlockRecords = 4096;
-// Past these, errors are only counted: the first few say what to mend.
-constexpr std::uint64_t kMostShownErrors = 10;
+// Past these, errors, changes and warnings are only counted: the first few
+// say what to mend.
+constexpr std::uint64_t kMostShown = 10;
 
 constexpr std::size_t kRoom[] = {decltype(TFilmRecord::Title)::Capacity,
                                  decltype(TFilmRecord::Genre)::Capacity,
@@ -50,16 +56,22 @@ std::string CodePoint(char32_t c) {
     return text;
 }
 
-std::string Utf8Of(char32_t c) {
-    std::u16string units;
-    if (c < 0x10000) {
-        units += static_cast<char16_t>(c);
-    } else {
-        units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-    return ToUtf8(units);
+std::string Utf8Text(char32_t c) {
+    char bytes[4];
+    return std::string(bytes, Utf8Of(c, bytes));
 }
+
+// Lines told only once the films are written, the first few of them, and
+// how many there are in all.
+struct TToldLater {
+    std::vector<std::string> lines;
+    std::uint64_t count = 0;
+
+    void Add(std::string line) {
+        if (++count <= kMostShown)
+            lines.push_back(std::move(line));
+    }
+};
 
 class TImport {
 public:
@@ -70,6 +82,7 @@ public:
     int Run();
 
 private:
+    TIoResult OpenInput();
     TIoResult OpenFilmFile();
     TIoResult Write(const void* data, std::size_t size) {
         return options_.append ? appender_.Append(data, size) : replacement_.Write(data, size);
@@ -80,16 +93,19 @@ private:
         else
             replacement_.Abandon();
     }
+    void Decided(TTextEncoding encoding);
     // Says so when the row has not the five columns of a film.
     bool FiveColumns(const TCsvRow& row);
     bool ReadHeadings(TCsvReader& reader, TCsvRow& row);
     void Film(const TCsvRow& row);
     void PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain);
-    void Fault(const TCsvReader& reader);
+    void Fault(const TCsvReader& reader, const TInputText& text);
     void Error(const std::string& text);
-    void FieldError(const TCsvField& field, int column, const std::string& what);
+    void FieldError(std::size_t line, int column, const std::string& what);
     std::string FieldFault(const TCsvField& field, std::string_view text, int column,
                            const TFieldEncoding& result) const;
+    void Told(const TToldLater& told, TText summary,
+              std::initializer_list<std::string_view> values);
     TIoResult Flush();
 
     const TTool& tool_;
@@ -98,6 +114,9 @@ private:
     const std::u16string& films_;
     const TCodePageEncoder encoder_;
 
+    // The CSV as it is read: the standard input, or the file opened.
+    os::FileHandle inputHandle_ = os::NoFile;
+    os::TFile inputFile_;
     TFileReplacement replacement_;
     TFilmAppender appender_;
     std::vector<std::uint8_t> block_;
@@ -106,18 +125,19 @@ private:
 
     std::uint64_t errors_ = 0;
     bool textErrors_ = false;
-    std::uint64_t changed_ = 0;
+    TToldLater changed_; // texts --replace changed
+    TToldLater damaged_; // films that check names
 };
 
 void TImport::Error(const std::string& text) {
-    if (++errors_ <= kMostShownErrors)
+    if (++errors_ <= kMostShown)
         tool_.Error(text);
 }
 
-void TImport::FieldError(const TCsvField& field, int column, const std::string& what) {
-    Error(tool_.Messages.Say(TText::CsvFieldFault, {tool_.Shown(input_), std::to_string(field.line),
-                                                    std::to_string(column + 1),
-                                                    tool_.Messages.Say(ColumnName(column)), what}));
+void TImport::FieldError(std::size_t line, int column, const std::string& what) {
+    Error(tool_.Messages.Say(TText::CsvFieldFault,
+                             {tool_.Shown(input_), std::to_string(line), std::to_string(column + 1),
+                              tool_.Messages.Say(ColumnName(column)), what}));
 }
 
 std::string TImport::FieldFault(const TCsvField& field, std::string_view text, int column,
@@ -136,7 +156,7 @@ std::string TImport::FieldFault(const TCsvField& field, std::string_view text, i
         return say.Say(TText::OutOfRange, {shown});
     case TFieldFault::NotInCodePage:
         return say.Say(TText::NotInCodePage,
-                       {shown, ShownText(Utf8Of(result.missing)), CodePoint(result.missing),
+                       {shown, ShownText(Utf8Text(result.missing)), CodePoint(result.missing),
                         std::to_string(encoder_.Number())});
     case TFieldFault::TooLong:
         return say.Say(TText::TooLong,
@@ -147,6 +167,18 @@ std::string TImport::FieldFault(const TCsvField& field, std::string_view text, i
         break;
     }
     return {};
+}
+
+TIoResult TImport::OpenInput() {
+    if (input_ == u"-") {
+        inputHandle_ = tool_.Environment.in;
+        return ioOk;
+    }
+    const TIoResult code = os::OpenForReading(input_, os::TToRead::AnyFile, inputFile_);
+    if (code != ioOk)
+        tool_.Error(tool_.FileFailure(input_, code));
+    inputHandle_ = inputFile_.Handle();
+    return code;
 }
 
 TIoResult TImport::OpenFilmFile() {
@@ -176,25 +208,52 @@ TIoResult TImport::OpenFilmFile() {
     return code;
 }
 
+// Only what the tool found out for itself is told: an encoding the user
+// gave needs no word.
+void TImport::Decided(TTextEncoding encoding) {
+    const TMessages& say = tool_.Messages;
+    switch (encoding) {
+    case TTextEncoding::Utf8:
+        return;
+    case TTextEncoding::Utf16LE:
+    case TTextEncoding::Utf16BE:
+        tool_.Error(say.Say(TText::ReadAsUtf16,
+                            {tool_.Shown(input_),
+                             encoding == TTextEncoding::Utf16LE ? "little-endian" : "big-endian"}));
+        return;
+    case TTextEncoding::CodePage:
+        tool_.Error(say.Say(TText::ReadAsCodePage,
+                            {tool_.Shown(input_), std::to_string(encoder_.Number())}));
+        return;
+    }
+}
+
+// A spreadsheet leaves empty columns after the last one it was given: a
+// row counts as many columns as it has up to its last that holds anything,
+// five at the least.
 bool TImport::FiveColumns(const TCsvRow& row) {
-    if (row.Count() == 5)
+    const std::size_t columns =
+        row.Count() <= 5 ? row.Count() : std::max<std::size_t>(row.filled, 5);
+    if (columns == 5)
         return true;
-    Error(tool_.Messages.Say(
-        TText::CsvLineFault,
-        {tool_.Shown(input_), std::to_string(row.line),
-         tool_.Messages.Say(TText::WrongColumns, {std::to_string(row.Count())})}));
+    Error(tool_.Messages.Say(TText::CsvLineFault,
+                             {tool_.Shown(input_), std::to_string(row.line),
+                              tool_.Messages.Say(TText::WrongColumns, {std::to_string(columns)})}));
     return false;
 }
 
-// The first row holds the headings, whatever they say. A first row that is a
-// film would be lost as a heading, so it is refused instead.
+// The first row that holds anything holds the headings, whatever they say.
+// A first row that is a film would be lost as a heading, so it is refused
+// instead.
 bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
-    if (!reader.Next(row)) {
-        if (reader.Fault() == TCsvFault::None)
-            Error(tool_.Messages.Say(TText::CsvLineFault, {tool_.Shown(input_), "1",
-                                                           tool_.Messages.Say(TText::NoRows)}));
-        return false;
-    }
+    do {
+        if (!reader.Next(row)) {
+            if (reader.Fault() == TCsvFault::None)
+                Error(tool_.Messages.Say(TText::CsvLineFault, {tool_.Shown(input_), "1",
+                                                               tool_.Messages.Say(TText::NoRows)}));
+            return false;
+        }
+    } while (row.Empty());
     if (!FiveColumns(row))
         return true;
     TFilmRecord scratch;
@@ -214,27 +273,45 @@ bool TImport::ReadHeadings(TCsvReader& reader, TCsvRow& row) {
 }
 
 void TImport::Film(const TCsvRow& row) {
+    if (row.Empty())
+        return; // a spreadsheet's row of nothing
     if (!FiveColumns(row))
         return;
+    const TMessages& say = tool_.Messages;
     TFilmRecord record;
     bool good = true;
-    std::uint64_t changed = 0;
+    std::vector<std::string> changes;
     for (int column = 0; column < 5; ++column) {
         const TCsvField& field = row.fields[static_cast<std::size_t>(column)];
-        const std::string_view text = column < 3 ? WithoutFormulaMark(field.text) : field.text;
+        const std::string_view text = column < 3 ? WithoutMark(field.text) : field.text;
         const TFieldEncoding result =
             EncodeFilmText(text, column, encoder_, options_.replace, record);
         if (!result.Written()) {
             good = false;
             textErrors_ = textErrors_ || column < 3;
-            FieldError(field, column, FieldFault(field, text, column, result));
+            FieldError(field.line, column, FieldFault(field, text, column, result));
         } else if (result.changed) {
-            ++changed;
+            TFilmTextRoom room;
+            changes.push_back(
+                say.Say(TText::TextChanged,
+                        {tool_.Shown(input_), std::to_string(field.line),
+                         std::to_string(column + 1), say.Say(ColumnName(column)), ShownText(text),
+                         ShownText(ToUtf8(DecodeFilmText(record, column, tool_.CodePage, room)))}));
         }
     }
     if (!good || errors_ != 0)
         return;
-    changed_ += changed;
+    for (std::string& change : changes)
+        changed_.Add(std::move(change));
+    std::vector<std::string> faults;
+    FilmFaults(record, tool_.CodePage, tool_.Environment.thisYear, say, faults);
+    if (!faults.empty()) {
+        std::string all;
+        for (const std::string& fault : faults)
+            all += (all.empty() ? "" : "; ") + fault;
+        damaged_.Add(
+            say.Say(TText::FilmForCheck, {tool_.Shown(input_), std::to_string(row.line), all}));
+    }
     std::memcpy(block_.data() + blockFilms_ * FilmRecordSize, record.Bytes(), FilmRecordSize);
     // A failure stays in writeFailure_, which stops the reading.
     if (++blockFilms_ == kBlockRecords)
@@ -268,7 +345,7 @@ TIoResult TImport::Flush() {
     return writeFailure_;
 }
 
-void TImport::Fault(const TCsvReader& reader) {
+void TImport::Fault(const TCsvReader& reader, const TInputText& text) {
     const TMessages& say = tool_.Messages;
     std::string what;
     switch (reader.Fault()) {
@@ -278,14 +355,11 @@ void TImport::Fault(const TCsvReader& reader) {
         ++errors_;
         tool_.Error(say.Say(
             TText::FileFailure,
-            {tool_.Shown(input_),
-             say.Say(TText::ReadFailed, {tool_.Reason(static_cast<TIoResult>(reader.IoCode()))})}));
+            {tool_.Shown(input_), say.Say(TText::ReadFailed, {tool_.Reason(reader.IoCode())})}));
         return;
-    case TCsvFault::Utf16:
-        what = say.Say(TText::Utf16);
-        break;
     case TCsvFault::NotUtf8:
-        what = say.Say(TText::NotUtf8);
+        // Decoded text is UTF-8 but for what has no character there.
+        what = say.Say(text.Encoding() == TTextEncoding::Utf8 ? TText::NotUtf8 : TText::NotUtf16);
         break;
     case TCsvFault::UnclosedQuote:
         what = say.Say(TText::UnclosedQuote);
@@ -298,39 +372,47 @@ void TImport::Fault(const TCsvReader& reader) {
         break;
     }
     const std::size_t column = reader.FaultColumn();
-    if (column >= 1 && column <= 5) {
-        TCsvField where;
-        where.line = reader.FaultLine();
-        FieldError(where, static_cast<int>(column - 1), what);
-    } else {
+    if (column >= 1 && column <= 5)
+        FieldError(reader.FaultLine(), static_cast<int>(column - 1), what);
+    else
         Error(say.Say(TText::CsvLineFault,
                       {tool_.Shown(input_), std::to_string(reader.FaultLine()), what}));
-    }
+}
+
+void TImport::Told(const TToldLater& told, TText summary,
+                   std::initializer_list<std::string_view> values) {
+    if (told.count == 0)
+        return;
+    for (const std::string& line : told.lines)
+        tool_.Error(line);
+    if (told.count > kMostShown)
+        tool_.Error(
+            tool_.Messages.Say(TText::MoreErrors, {std::to_string(told.count - kMostShown)}));
+    tool_.Error(tool_.Messages.Say(summary, values));
 }
 
 int TImport::Run() {
-    // The film file first: a CSV is not read for a film file that cannot be
-    // written.
-    if (OpenFilmFile() != ioOk)
+    // The input first, then the film file, and only then is the CSV read:
+    // a missing input is what the user hears of first, and a CSV is not
+    // read for a film file that cannot be written.
+    if (OpenInput() != ioOk)
         return exitFailed;
-    os::FileHandle input = tool_.Environment.in;
-    os::TFile opened;
-    const bool standardInput = input_ == u"-";
-    if (!standardInput) {
-        if (const TIoResult code = os::OpenForReading(input_, os::TToRead::AnyFile, opened)) {
-            tool_.Error(tool_.FileFailure(input_, code));
-            Abandon();
-            return exitFailed;
-        }
-        input = opened.Handle();
+    if (!tool_.NotTheInput(inputHandle_, tool_.Shown(input_), films_) || OpenFilmFile() != ioOk) {
+        inputFile_.Drop();
+        return exitFailed;
     }
-    TCsvReader reader([input](void* data, std::size_t size, std::size_t& done) {
-        return os::ReadNext(input, data, size, done);
+    const os::FileHandle handle = inputHandle_;
+    TInputText text([handle](void* data, std::size_t size,
+                             std::size_t& done) { return os::ReadNext(handle, data, size, done); },
+                    tool_.CodePage, options_.encoding,
+                    [this](TTextEncoding encoding, bool) { Decided(encoding); });
+    TCsvReader reader([&text](void* data, std::size_t size, std::size_t& done) {
+        return text.Read(data, size, done);
     });
     block_.resize(kBlockRecords * FilmRecordSize);
     TCsvRow row;
     if (ReadHeadings(reader, row)) {
-        const TPlainFilmRows plain(encoder_, reader.Separator());
+        const TPlainFilmRows plain(encoder_, reader.Separator(), tool_.Environment.thisYear);
         for (;;) {
             PlainFilms(reader, plain);
             if (writeFailure_ != ioOk || !reader.Next(row))
@@ -338,14 +420,14 @@ int TImport::Run() {
             Film(row);
         }
     }
-    Fault(reader);
-    opened.Drop();
+    Fault(reader, text);
+    inputFile_.Drop();
 
     const TMessages& say = tool_.Messages;
     if (errors_ != 0) {
         Abandon();
-        if (errors_ > kMostShownErrors)
-            tool_.Error(say.Say(TText::MoreErrors, {std::to_string(errors_ - kMostShownErrors)}));
+        if (errors_ > kMostShown)
+            tool_.Error(say.Say(TText::MoreErrors, {std::to_string(errors_ - kMostShown)}));
         if (textErrors_ && !options_.replace)
             tool_.Error(say.Say(TText::ReplaceHint));
         tool_.Error(say.Say(options_.append ? TText::NothingAdded : TText::NotWritten,
@@ -361,9 +443,9 @@ int TImport::Run() {
         Abandon();
         return exitFailed;
     }
-    if (changed_ != 0)
-        tool_.Error(say.Say(TText::Replaced, {tool_.Shown(films_), std::to_string(changed_),
-                                              std::to_string(encoder_.Number())}));
+    Told(changed_, TText::Replaced,
+         {tool_.Shown(films_), std::to_string(changed_.count), std::to_string(encoder_.Number())});
+    Told(damaged_, TText::FilmsForCheck, {tool_.Shown(films_), std::to_string(damaged_.count)});
     return exitDone;
 }
 

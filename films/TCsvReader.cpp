@@ -1,6 +1,7 @@
 #include "films/TCsvReader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -31,29 +32,6 @@ std::string_view WithoutCutCharacter(std::string_view text) {
     return text;
 }
 
-// Past ASCII and whole two-byte sequences, nearly every character of a
-// film, up to the first byte that `ends` the field or needs a closer look,
-// counting the characters. The byte after the block ends every field, so a
-// lead byte has a byte after it to look at.
-const std::uint8_t* ScanText(const std::uint8_t* p, const bool* ends, std::size_t& characters) {
-    std::size_t count = 0;
-    for (;;) {
-        const std::uint8_t byte = *p;
-        if (byte < 0x80) {
-            if (ends[byte])
-                break;
-            ++p;
-        } else if (static_cast<unsigned>(byte - 0xC2) <= 0xDF - 0xC2 && IsContinuation(p[1])) {
-            p += 2;
-        } else {
-            break;
-        }
-        ++count;
-    }
-    characters += count;
-    return p;
-}
-
 } // namespace
 
 TCsvReader::TCsvReader(TSource source, std::size_t blockSize)
@@ -79,7 +57,7 @@ bool TCsvReader::Refill() {
         KeepRow(state_ == TState::QuoteInQuoted ? runEnd_ : size_);
     const std::size_t wanted = started_ && size_ != 0 ? blockSize_ : buffer_.size() - 1;
     std::size_t done = 0;
-    if (const int code = source_(buffer_.data(), wanted, done)) {
+    if (const TIoResult code = source_(buffer_.data(), wanted, done)) {
         ioCode_ = code;
         return Fail(TCsvFault::ReadFailed, line_, 0);
     }
@@ -97,42 +75,57 @@ bool TCsvReader::Start() {
     if (!Fill())
         return false;
     started_ = true;
-    const std::uint8_t* p = buffer_.data();
-    if (size_ >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
-        return Fail(TCsvFault::Utf16, 1, 0);
-    if (size_ >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-        at_ = 3;
-        byteOrderMark_ = true;
-    }
     FindSeparator();
     return true;
 }
 
-// The first row is the header, and its columns are split by commas or by
-// semicolons: whichever of the two it has unquoted, or, with both, the one
-// that makes the five columns of a film.
+// The first row is the header, and its columns are split by commas,
+// semicolons or tabs: whichever it has unquoted, or, with more than one,
+// the one that makes the five columns of a film, else the one it has most
+// of. Separators at the row's end, after its last heading, are a
+// spreadsheet's empty columns and count for none, and a row of nothing but
+// those is no header.
 void TCsvReader::FindSeparator() {
-    std::size_t commas = 0;
-    std::size_t semicolons = 0;
+    constexpr char kSeparators[] = {',', ';', '\t'};
+    std::size_t counts[3] = {};
+    std::size_t trailing[3] = {}; // since the last byte that was none of them
     bool quoted = false;
-    bool content = false;
+    bool content = false; // anything but separators, spaces and empty quotes
     for (std::size_t i = at_; i < size_; ++i) {
         const std::uint8_t byte = buffer_[i];
-        if (byte == '"') {
-            quoted = !quoted;
-        } else if (!quoted && (byte == '\r' || byte == '\n')) {
+        if (!quoted && (byte == '\r' || byte == '\n')) {
             if (content)
                 break;
+            std::fill(std::begin(counts), std::end(counts), 0);
+            std::fill(std::begin(trailing), std::end(trailing), 0);
             continue;
-        } else if (!quoted && byte == ',') {
-            ++commas;
-        } else if (!quoted && byte == ';') {
-            ++semicolons;
         }
-        content = true;
+        const char* const found =
+            quoted ? std::end(kSeparators)
+                   : std::find(std::begin(kSeparators), std::end(kSeparators), byte);
+        if (found != std::end(kSeparators)) {
+            const auto which = static_cast<std::size_t>(found - kSeparators);
+            ++counts[which];
+            ++trailing[which];
+            continue;
+        }
+        if (byte == '"')
+            quoted = !quoted;
+        else if (byte != ' ')
+            content = true;
+        if (byte != ' ')
+            std::fill(std::begin(trailing), std::end(trailing), 0);
     }
-    const bool semicolon = semicolons > 0 && (commas == 0 || (semicolons == 4 && commas != 4));
-    separator_ = semicolon ? ';' : ',';
+    std::size_t fives = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        counts[i] -= trailing[i];
+        fives += counts[i] == 4 ? 1 : 0;
+    }
+    std::size_t chosen = 0;
+    for (std::size_t i = 1; i < 3; ++i)
+        if (fives == 1 ? counts[i] == 4 : counts[i] > counts[chosen])
+            chosen = i;
+    separator_ = kSeparators[chosen];
     for (int byte = 0; byte < 256; ++byte)
         endsPlain_[byte] = byte == separator_ || byte == '"' || byte == '\r' || byte == '\n';
 }
@@ -155,14 +148,14 @@ void TCsvReader::BeginField(TCsvRow& row) {
     state_ = TState::FieldStart;
     runStart_ = at_;
     inKept_ = false;
-    pending_ = 0;
-    low_ = 0x80;
-    high_ = 0xBF;
+    decoder_.Reset();
 }
 
-bool TCsvReader::EndField(const TCsvRow& row) {
-    if (pending_ != 0)
+bool TCsvReader::EndField(TCsvRow& row) {
+    if (decoder_.InCharacter())
         return Fail(TCsvFault::NotUtf8, field_->line, row.count);
+    if (field_->characters != 0)
+        row.filled = row.count;
     return true;
 }
 
@@ -209,39 +202,17 @@ void TCsvReader::KeepRow(std::size_t runEnd) {
 }
 
 bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t count) {
-    // Well-formed UTF-8 only: no overlong form, no surrogate, nothing past
-    // U+10FFFF. Each lead byte is one character.
     std::size_t characters = field_->characters;
-    const std::uint8_t* p = first;
-    const std::uint8_t* const end = first + count;
-    while (p != end) {
-        const std::uint8_t byte = *p++;
-        if (pending_ != 0) {
-            if (byte < low_ || byte > high_)
-                return Fail(TCsvFault::NotUtf8, field_->line, row.count);
-            low_ = 0x80;
-            high_ = 0xBF;
-            --pending_;
-            continue;
-        }
-        ++characters;
-        if (byte < 0x80)
-            continue;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            pending_ = 1;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            pending_ = 2;
-            if (byte == 0xE0)
-                low_ = 0xA0;
-            else if (byte == 0xED)
-                high_ = 0x9F;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            pending_ = 3;
-            if (byte == 0xF0)
-                low_ = 0x90;
-            else if (byte == 0xF4)
-                high_ = 0x8F;
-        } else {
+    char32_t c = 0;
+    for (const std::uint8_t* p = first; p != first + count; ++p) {
+        switch (decoder_.Take(*p, c)) {
+        case TUtf8Decoder::TStep::Character:
+            ++characters;
+            break;
+        case TUtf8Decoder::TStep::More:
+            break;
+        case TUtf8Decoder::TStep::Malformed:
+        case TUtf8Decoder::TStep::Broken:
             return Fail(TCsvFault::NotUtf8, field_->line, row.count);
         }
     }
@@ -250,12 +221,8 @@ bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t
 }
 
 bool TCsvReader::Scan(const TCsvRow& row, const bool* ends, std::size_t& end) {
-    // ScanText takes nearly all; the rest, and a sequence begun in the block
-    // before, go byte by byte.
     const std::uint8_t* const p = buffer_.data();
-    const std::uint8_t* q = p + at_;
-    if (pending_ == 0)
-        q = ScanText(q, ends, field_->characters);
+    const std::uint8_t* const q = p + at_;
     const std::uint8_t* rest = q;
     while (!ends[*rest])
         ++rest;
@@ -308,6 +275,7 @@ bool TCsvReader::Next(TCsvRow& row) {
         row.fields.resize(KeptFields);
     row.line = line_;
     row.count = 0;
+    row.filled = 0;
     row_ = &row;
     BeginField(row);
     const auto separator = static_cast<std::uint8_t>(separator_);

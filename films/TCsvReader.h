@@ -1,5 +1,8 @@
 #pragma once
 
+#include "os/TIoResult.h"
+#include "os/Utf8.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,14 +37,18 @@ struct TCsvRow {
     // The first fields of the row; Count() tells how many it has in all.
     std::vector<TCsvField> fields;
     std::size_t count = 0;
+    // How many up to the last one that holds anything: a spreadsheet leaves
+    // empty fields after the last column it was given, and rows of nothing
+    // but empty fields.
+    std::size_t filled = 0;
 
     std::size_t Count() const { return count; }
+    bool Empty() const { return filled == 0; }
 };
 
 enum class TCsvFault {
     None,
     ReadFailed,        // the input could not be read: IoCode() says why
-    Utf16,             // the file starts with a UTF-16 byte-order mark
     NotUtf8,           // bytes that are not UTF-8 text
     UnclosedQuote,     // a quoted field that never ends
     TextAfterQuote,    // a character after a quoted field's closing quote
@@ -49,12 +56,13 @@ enum class TCsvFault {
 };
 
 // A CSV reader as RFC 4180 has it and as spreadsheets write it: fields split
-// by a separator (a comma, or the semicolon of spreadsheets whose language
-// writes decimal commas, found from the first row), fields with a separator,
-// a quote or a line break quoted, a quote in a quoted field doubled; rows
-// ended by CRLF, LF or CR; UTF-8 with or without a byte-order mark. A line
-// with nothing on it is no row. Nothing is guessed: whatever is not well
-// formed is a fault with the line and column where it is.
+// by a separator (a comma, the semicolon of spreadsheets whose language
+// writes decimal commas, or the tab of their "Unicode text", found from the
+// first row), fields with a separator, a quote or a line break quoted, a
+// quote in a quoted field doubled; rows ended by CRLF, LF or CR; UTF-8, as
+// TInputText makes of whatever the file holds. A line with nothing on it is
+// no row. Nothing is guessed: whatever is not well formed is a fault with
+// the line and column where it is.
 //
 // It reads through a source in large blocks and keeps one row at a time, so
 // it takes the same memory for any size of input. A field's text is not
@@ -64,7 +72,7 @@ class TCsvReader {
 public:
     // Reads up to `size` bytes into `data`, fewer only at the end; answers an
     // I/O result code.
-    using TSource = std::function<int(void* data, std::size_t size, std::size_t& done)>;
+    using TSource = std::function<TIoResult(void* data, std::size_t size, std::size_t& done)>;
 
     // The most bytes of a field that are kept: a title of 20 characters of
     // four bytes each fits many times over.
@@ -87,13 +95,15 @@ public:
     // last ended by a CR alone when `endedByCr`.
     void Passed(std::size_t bytes, std::size_t lines, bool endedByCr);
 
+    // The line the next row starts on, as far as the reader has come.
+    std::size_t Line() const { return line_; }
+
     TCsvFault Fault() const { return fault_; }
     std::size_t FaultLine() const { return faultLine_; }
     std::size_t FaultColumn() const { return faultColumn_; }
-    int IoCode() const { return ioCode_; }
+    TIoResult IoCode() const { return ioCode_; }
 
     char Separator() const { return separator_; }
-    bool ByteOrderMark() const { return byteOrderMark_; }
 
 private:
     enum class TState { FieldStart, Plain, Quoted, QuoteInQuoted };
@@ -108,7 +118,7 @@ private:
     bool ToNextRow();
     void FindSeparator();
     void BeginField(TCsvRow& row);
-    bool EndField(const TCsvRow& row);
+    bool EndField(TCsvRow& row);
     // The field's text is what was kept of it and the bytes from runStart_
     // to `end` in the block.
     void EndText(std::size_t end);
@@ -137,16 +147,14 @@ private:
     char separator_ = ',';
     bool endsPlain_[256] = {};  // the separator, the quote and the line ends
     bool endsQuoted_[256] = {}; // the quote and the line ends
-    bool byteOrderMark_ = false;
 
     std::size_t line_ = 1;
     bool afterCr_ = false; // the last line end was a CR: an LF now ends no other line
 
     // The row being read, and its field being read: where its text goes,
     // where the bytes of it still in the block begin (and, after a closing
-    // quote, end), whether some of it is kept already, and the UTF-8
-    // sequence in progress (bytes still to come, and the range the next one
-    // must be in).
+    // quote, end), whether some of it is kept already, and the character
+    // being decoded.
     TCsvRow* row_ = nullptr;
     TState state_ = TState::FieldStart;
     TCsvField* field_ = nullptr;
@@ -154,12 +162,10 @@ private:
     std::size_t runStart_ = 0;
     std::size_t runEnd_ = 0;
     bool inKept_ = false;
-    int pending_ = 0;
-    std::uint8_t low_ = 0x80;
-    std::uint8_t high_ = 0xBF;
+    TUtf8Decoder decoder_;
 
     TCsvFault fault_ = TCsvFault::None;
     std::size_t faultLine_ = 0;
     std::size_t faultColumn_ = 0;
-    int ioCode_ = 0;
+    TIoResult ioCode_ = ioOk;
 };

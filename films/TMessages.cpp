@@ -1,6 +1,7 @@
 #include "films/TMessages.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 namespace {
@@ -24,12 +25,14 @@ Commands:
                              country, year, running time) below a row of
                              headings; to the standard output without -o
   import IN.csv -o FILMS     a new film file FILMS from the rows of IN.csv
-                             ("-" reads the standard input); the first row
-                             holds the headings
+                             ("-" reads the standard input), in UTF-8,
+                             UTF-16 or the code page; the first row holds
+                             the headings
   check FILMS                counts the films and names every damaged record
 
 Options:
-  -o, --output FILE   the file to write (export, import)
+  -o, --output FILE   the file to write (export, import); "-" is the standard
+                      output (export)
   --force             replace an existing file (export, import)
   --append            add the films at the end of an existing film file
                       (import)
@@ -44,6 +47,9 @@ Options:
   --code-page N       the code page of the film file's texts, such as 1251 or
                       1252; by default the system's ANSI code page on
                       Windows, 1251 elsewhere
+  --encoding E        how the CSV is written: utf-8, utf-16le, utf-16be or
+                      code-page (that of --code-page); by default its bytes
+                      tell (import)
   -h, --help          this text
   --version           the version
 
@@ -61,13 +67,15 @@ found); 2 a mistake on the command line.
                                 продолжительность) под строкой заголовков;
                                 без -o — в стандартный вывод
   import ВХОД.csv -o ФИЛЬМЫ     новый файл фильмов ФИЛЬМЫ из строк ВХОД.csv
-                                («-» — читать стандартный ввод); в первой
+                                («-» — читать стандартный ввод) в UTF-8,
+                                UTF-16 или кодовой странице; в первой
                                 строке — заголовки
   check ФИЛЬМЫ                  считает фильмы и называет каждую
                                 повреждённую запись
 
 Параметры:
-  -o, --output ФАЙЛ   файл, в который писать (export, import)
+  -o, --output ФАЙЛ   файл, в который писать (export, import); «-» —
+                      стандартный вывод (export)
   --force             заменить существующий файл (export, import)
   --append            добавить фильмы в конец существующего файла фильмов
                       (import)
@@ -82,6 +90,9 @@ found); 2 a mistake on the command line.
   --code-page N       кодовая страница текстов файла фильмов, например 1251
                       или 1252; по умолчанию — кодовая страница ANSI системы
                       в Windows, 1251 в остальных системах
+  --encoding E        кодировка CSV: utf-8, utf-16le, utf-16be или code-page
+                      (та, что в --code-page); по умолчанию её определяют
+                      по байтам файла (import)
   -h, --help          эта справка
   --version           версия
 
@@ -107,9 +118,9 @@ found); 2 a mistake on the command line.
      "[--code-page N]"},
     {TText::ImportUsage,
      "usage: videoteka-films import IN.csv -o FILMS [--append | --force] [--replace] "
-     "[--code-page N]",
+     "[--encoding E] [--code-page N]",
      "использование: videoteka-films import ВХОД.csv -o ФИЛЬМЫ [--append | --force] "
-     "[--replace] [--code-page N]"},
+     "[--replace] [--encoding E] [--code-page N]"},
     {TText::CheckUsage, "usage: videoteka-films check FILMS [--repair] [--code-page N]",
      "использование: videoteka-films check ФИЛЬМЫ [--repair] [--code-page N]"},
     {TText::ImportNeedsOutput, "import needs the film file to write: -o FILMS",
@@ -120,6 +131,11 @@ found); 2 a mistake on the command line.
     {TText::NotACodePage, "'{0}' is not a code page number", "«{0}» — не номер кодовой страницы"},
     {TText::UnknownCodePage, "code page {0} is not a single-byte code page that this system knows",
      "кодовая страница {0} не однобайтовая или неизвестна этой системе"},
+    {TText::NotAnEncoding, "'{0}' is not an encoding: utf-8, utf-16le, utf-16be or code-page",
+     "«{0}» — не кодировка: utf-8, utf-16le, utf-16be или code-page"},
+    {TText::ImportToStandardOutput,
+     "import writes a film file, which is written whole or not at all: name a file after -o",
+     "import пишет файл фильмов, целиком или никак: укажите после -o имя файла"},
 
     {TText::FileFailure, "{0}: {1}", "{0}: {1}"},
     {TText::FileNotFound, "file not found", "файл не найден"},
@@ -138,13 +154,16 @@ found); 2 a mistake on the command line.
     {TText::AppendMissing, "{0}: file not found; leave out --append to make a new film file",
      "{0}: файл не найден; чтобы создать новый файл фильмов, уберите --append"},
     {TText::AppendPartial,
-     "{0}: {1} bytes after the last whole record; run videoteka-films check --repair first",
-     "{0}: после последней целой записи ещё {1} байт; сначала выполните videoteka-films check "
-     "--repair"},
+     "{0}: {1} {1|byte|bytes} after the last whole record; run videoteka-films check --repair "
+     "first",
+     "{0}: после последней целой записи ещё {1} {1|байт|байта|байт}; сначала выполните "
+     "videoteka-films check --repair"},
     {TText::NotForced, "{0}: written, but its folder could not be forced onto the disk: {1}",
      "{0}: записан, но папку не удалось записать на диск: {1}"},
     {TText::TemporaryLeft, "{0}: written, but its temporary file {1} could not be removed: {2}",
      "{0}: записан, но его временный файл {1} удалить не удалось: {2}"},
+    {TText::SameFile, "{0}: the same file as the input, {1}; nothing is written: name another file",
+     "{0}: тот же файл, что и входной, {1}; ничего не записано: укажите другой файл"},
 
     {TText::CsvFieldFault, "{0}:{1}: column {2} ({3}): {4}", "{0}:{1}: столбец {2} ({3}): {4}"},
     {TText::CsvLineFault, "{0}:{1}: {2}", "{0}:{1}: {2}"},
@@ -154,10 +173,19 @@ found); 2 a mistake on the command line.
     {TText::ColumnYear, "year", "год"},
     {TText::ColumnDuration, "running time", "продолжительность"},
     {TText::ReadFailed, "cannot be read: {0}", "не читается: {0}"},
-    {TText::Utf16, "UTF-16 text; save the file as CSV in UTF-8",
-     "текст в UTF-16; сохраните файл как CSV в кодировке UTF-8"},
-    {TText::NotUtf8, "not UTF-8 text; save the file as CSV in UTF-8",
-     "текст не в UTF-8; сохраните файл как CSV в кодировке UTF-8"},
+    {TText::ReadAsUtf16, "{0}: read as UTF-16 text ({1}), as its byte-order mark says",
+     "{0}: прочитан как текст в UTF-16 ({1}), как указывает метка порядка байтов"},
+    {TText::ReadAsCodePage,
+     "{0}: not UTF-8 text, read in code page {1}; --encoding utf-8 reads it as UTF-8",
+     "{0}: текст не в UTF-8, прочитан в кодовой странице {1}; с --encoding utf-8 он читается "
+     "как UTF-8"},
+    {TText::NotUtf8,
+     "bytes that are not UTF-8 in a file read as UTF-8; save it as CSV in UTF-8, or say how it "
+     "is written with --encoding",
+     "байты не в UTF-8, хотя файл читается как UTF-8; сохраните его как CSV в UTF-8 или укажите "
+     "кодировку в --encoding"},
+    {TText::NotUtf16, "no UTF-16 character (half of a surrogate pair, or an odd byte at the end)",
+     "не символ UTF-16 (половина суррогатной пары или лишний байт в конце)"},
     {TText::UnclosedQuote, "a quoted field that is never closed",
      "поле в кавычках нигде не закрыто"},
     {TText::TextAfterQuote,
@@ -170,8 +198,10 @@ found); 2 a mistake on the command line.
      "внутри напишите дважды"},
     {TText::NoRows, "no rows: the first row must hold the column headings",
      "нет ни одной строки: в первой строке должны быть заголовки столбцов"},
-    {TText::WrongColumns, "{0} columns; a film has 5: title, genre, country, year, running time",
-     "столбцов: {0}; у фильма их 5: название, жанр, страна, год, продолжительность"},
+    {TText::WrongColumns,
+     "{0} {0|column|columns}; a film has 5: title, genre, country, year, running time",
+     "{0} {0|столбец|столбца|столбцов}; у фильма их 5: название, жанр, страна, год, "
+     "продолжительность"},
     {TText::HeaderIsFilm,
      "the first row is a film, not the column headings; add a row of headings above it",
      "первая строка — фильм, а не заголовки столбцов; добавьте над ней строку заголовков"},
@@ -179,8 +209,8 @@ found); 2 a mistake on the command line.
     {TText::NotANumber, "\"{0}\" is not a whole number", "«{0}» — не целое число"},
     {TText::OutOfRange, "{0} is outside -2147483648 to 2147483647",
      "{0} — вне пределов от -2147483648 до 2147483647"},
-    {TText::TooLong, "\"{0}\" has {1} characters; the field holds {2}",
-     "«{0}»: символов {1}, а поле вмещает {2}"},
+    {TText::TooLong, "\"{0}\" has {1} {1|character|characters}; the field holds {2}",
+     "«{0}»: {1} {1|символ|символа|символов}, а поле вмещает {2}"},
     {TText::NotInCodePage, "\"{0}\": the character {1} ({2}) is not in code page {3}",
      "«{0}»: символа {1} ({2}) нет в кодовой странице {3}"},
     {TText::ReplaceHint,
@@ -189,34 +219,44 @@ found); 2 a mistake on the command line.
      "с --replace такие тексты записываются изменёнными: «?» вместо недостающего символа, "
      "обрезка по концу поля"},
     {TText::MoreErrors, "... and {0} more", "... и ещё {0}"},
-    {TText::NotWritten, "{0}: {1} errors; the film file is not written",
-     "{0}: ошибок: {1}; файл фильмов не записан"},
-    {TText::NothingAdded, "{0}: {1} errors; nothing is added to the film file",
-     "{0}: ошибок: {1}; в файл фильмов ничего не добавлено"},
-    {TText::Replaced, "{0}: {1} texts changed to fit code page {2} and their fields",
-     "{0}: изменено текстов, чтобы уместить их в кодовую страницу {2} и поля: {1}"},
+    {TText::NotWritten, "{0}: {1} {1|error|errors}; the film file is not written",
+     "{0}: {1} {1|ошибка|ошибки|ошибок}; файл фильмов не записан"},
+    {TText::NothingAdded, "{0}: {1} {1|error|errors}; nothing is added to the film file",
+     "{0}: {1} {1|ошибка|ошибки|ошибок}; в файл фильмов ничего не добавлено"},
+    {TText::TextChanged, "{0}:{1}: column {2} ({3}): \"{4}\" became \"{5}\"",
+     "{0}:{1}: столбец {2} ({3}): «{4}» стало «{5}»"},
+    {TText::Replaced, "{0}: {1} {1|text|texts} changed to fit code page {2} and the fields",
+     "{0}: {1} {1|текст изменён|текста изменены|текстов изменены}, чтобы уместиться в кодовую "
+     "страницу {2} и поля"},
+    {TText::FilmForCheck, "{0}:{1}: warning: {2}", "{0}:{1}: предупреждение: {2}"},
+    {TText::FilmsForCheck,
+     "{0}: warning: videoteka-films check will name {1} {1|film|films} written here",
+     "{0}: предупреждение: {1} {1|записанный фильм videoteka-films check назовёт "
+     "повреждённым|записанных фильма videoteka-films check назовёт повреждёнными|записанных "
+     "фильмов videoteka-films check назовёт повреждёнными}"},
 
     {TText::ExportPartial,
-     "{0}: warning: the {1} bytes after the last whole record are no film and are not "
-     "exported; see videoteka-films check",
-     "{0}: предупреждение: {1} байт после последней целой записи — не фильм, они не "
-     "выгружены; подробнее: videoteka-films check"},
+     "{0}: warning: the {1} {1|byte|bytes} after the last whole record {1|is|are} no film and "
+     "{1|is|are} not exported; see videoteka-films check",
+     "{0}: предупреждение: {1} {1|байт|байта|байт} после последней целой записи — не фильм, "
+     "{1|он не выгружен|они не выгружены|они не выгружены}; подробнее: videoteka-films check"},
     {TText::ExportOverlong,
-     "{0}: warning: {1} records have a text length beyond its field; those texts are cut at "
-     "the field's end, as the window shows them; see videoteka-films check",
-     "{0}: предупреждение: записей с длиной текста больше поля: {1}; такие тексты обрезаны "
-     "по концу поля, как их показывает окно; подробнее: videoteka-films check"},
+     "{0}: warning: {1} {1|record has|records have} a text length beyond its field; those texts "
+     "are cut at the field's end, as the window shows them; see videoteka-films check",
+     "{0}: предупреждение: у {1} {1|записи|записей|записей} длина текста больше поля; такие "
+     "тексты обрезаны по концу поля, как их показывает окно; подробнее: videoteka-films check"},
 
-    {TText::CheckRecords, "{0}: {1} whole records", "{0}: целых записей: {1}"},
-    {TText::CheckPartial, "{0}: {1} bytes after the last whole record: part of a record",
-     "{0}: после последней целой записи {1} байт: часть записи"},
+    {TText::CheckRecords, "{0}: {1} whole {1|record|records}",
+     "{0}: {1} {1|целая запись|целые записи|целых записей}"},
+    {TText::CheckPartial, "{0}: {1} {1|byte|bytes} after the last whole record: part of a record",
+     "{0}: после последней целой записи {1} {1|байт|байта|байт}: часть записи"},
     {TText::CheckRecord, "record {0} (bytes {1}-{2}): {3}", "запись {0} (байты {1}-{2}): {3}"},
     {TText::LengthBeyond, "{0}: length byte {1} is beyond its field of {2} characters",
      "{0}: байт длины {1} больше поля в {2} символов"},
     {TText::NotText, "{0}: character {1} is byte {2}, which is no text",
      "{0}: символ {1} — байт {2}, это не текст"},
     {TText::NoFilmYear, "year {0}: no film has it", "год {0}: такого у фильмов не бывает"},
-    {TText::NoFilmDuration, "running time {0} minutes: no film has it",
+    {TText::NoFilmDuration, "running time {0} {0|minute|minutes}: no film has it",
      "продолжительность {0} мин.: такой у фильмов не бывает"},
     {TText::BytesAfterText,
      "note: the bytes after the text of the {0} are not zero; they are no part of the film, "
@@ -224,19 +264,22 @@ found); 2 a mistake on the command line.
      "примечание: байты после текста (поле «{0}») не нулевые; это не часть фильма, и import "
      "пишет туда нули"},
     {TText::CheckClean, "{0}: clean", "{0}: ошибок нет"},
-    {TText::CheckDamaged, "{0}: {1} records with problems", "{0}: записей с ошибками: {1}"},
-    {TText::CheckNotes, "{0}: {1} records with nonzero bytes after a text (no fault)",
-     "{0}: записей с ненулевыми байтами после текста (это не ошибка): {1}"},
+    {TText::CheckDamaged, "{0}: {1} {1|record|records} with problems",
+     "{0}: {1} {1|запись|записи|записей} с ошибками"},
+    {TText::CheckNotes, "{0}: {1} {1|record|records} with nonzero bytes after a text (no fault)",
+     "{0}: {1} {1|запись|записи|записей} с ненулевыми байтами после текста (это не ошибка)"},
     {TText::Repaired,
-     "{0}: the last {1} bytes, part of a record, are cut off; they are kept in {2}",
-     "{0}: последние {1} байт (часть записи) отрезаны; они сохранены в {2}"},
+     "{0}: the last {1} {1|byte|bytes}, part of a record, {1|is|are} cut off and kept in {2}",
+     "{0}: {1|последний|последние|последние} {1} {1|байт|байта|байт} (часть записи) "
+     "{1|отрезан и сохранён|отрезаны и сохранены|отрезаны и сохранены} в {2}"},
     {TText::NothingToRepair, "{0}: no part of a record at the end; nothing to cut",
      "{0}: в конце нет части записи; отрезать нечего"},
     {TText::RepairFailed, "{0}: not repaired: {1}", "{0}: не исправлен: {1}"},
     {TText::CutNotForced,
-     "{0}: the last {1} bytes, part of a record, are cut off and kept in {2}, but the cut "
-     "could not be forced onto the disk: {3}",
-     "{0}: последние {1} байт (часть записи) отрезаны и сохранены в {2}, но записать это на "
+     "{0}: the last {1} {1|byte|bytes}, part of a record, {1|is|are} cut off and kept in {2}, "
+     "but the cut could not be forced onto the disk: {3}",
+     "{0}: {1|последний|последние|последние} {1} {1|байт|байта|байт} (часть записи) "
+     "{1|отрезан и сохранён|отрезаны и сохранены|отрезаны и сохранены} в {2}, но записать это на "
      "диск не удалось: {3}"},
     {TText::MadeButLeft, "{0}: made for the repair, but could not be removed again: {1}",
      "{0}: создан для исправления, но удалить его не удалось: {1}"},
@@ -259,19 +302,71 @@ TLanguage LanguageOf(std::string_view isoCode) {
     return isoCode == "ru" ? TLanguage::Russian : TLanguage::English;
 }
 
+TLanguage LanguageOf(const std::vector<std::string>& isoCodes) {
+    for (const std::string& code : isoCodes) {
+        if (code == "ru")
+            return TLanguage::Russian;
+        if (code == "en")
+            return TLanguage::English;
+    }
+    return TLanguage::English;
+}
+
+namespace {
+
+// Which of the language's plural forms goes with the number, as gettext's
+// rules for the two languages have it; a negative number as its magnitude.
+std::size_t PluralForm(TLanguage language, std::string_view number) {
+    // Past 10^17 only the last two digits count, and that it is not one.
+    constexpr std::uint64_t kLarge = 100000000000000000;
+    std::uint64_t n = 0;
+    for (const char c : number) {
+        if (c >= '0' && c <= '9')
+            n = n * 10 + static_cast<std::uint64_t>(c - '0');
+        if (n >= kLarge)
+            n = kLarge + n % 100;
+    }
+    if (language == TLanguage::English)
+        return n == 1 ? 0 : 1;
+    if (n % 10 == 1 && n % 100 != 11)
+        return 0;
+    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
+        return 1;
+    return 2;
+}
+
+} // namespace
+
 std::string TMessages::Say(TText text, std::initializer_list<std::string_view> values) const {
     const TBoth& both = kTexts[static_cast<std::size_t>(text)];
     const std::string_view pattern = language_ == TLanguage::Russian ? both.russian : both.english;
     std::string said;
     said.reserve(pattern.size() + 64);
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
-            pattern[i + 1] >= '0' && pattern[i + 1] <= '9') {
+        if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 1] >= '0' &&
+            pattern[i + 1] <= '9') {
             const auto index = static_cast<std::size_t>(pattern[i + 1] - '0');
-            if (index < values.size())
-                said += values.begin()[index];
-            i += 2;
-            continue;
+            const std::string_view value = index < values.size() ? values.begin()[index] : "";
+            if (pattern[i + 2] == '}') {
+                said += value;
+                i += 2;
+                continue;
+            }
+            const std::size_t end = pattern.find('}', i);
+            if (pattern[i + 2] == '|' && end != std::string_view::npos) {
+                // The forms between the bars; the last one stands for any
+                // that are left out.
+                std::string_view forms = pattern.substr(i + 3, end - i - 3);
+                for (std::size_t form = PluralForm(language_, value); form > 0; --form) {
+                    const std::size_t bar = forms.find('|');
+                    if (bar == std::string_view::npos)
+                        break;
+                    forms = forms.substr(bar + 1);
+                }
+                said += forms.substr(0, forms.find('|'));
+                i = end;
+                continue;
+            }
         }
         said += pattern[i];
     }

@@ -3,13 +3,18 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The tool's texts, each in English and in Russian; the user's language
-// picks one (os::UserLanguage), and English is for every language but
-// Russian. "{0}", "{1}" ... stand for the values filled in.
+// The tool's texts, each in English and in Russian; the user's languages
+// pick one (os::UserLanguages), and English is for every language but
+// Russian. "{0}", "{1}" ... stand for the values filled in; "{1|file|files}"
+// for the word that goes with the number in value 1, in the language's
+// plural forms (English: one, other; Russian: one, few, many).
 enum class TLanguage { English, Russian };
 
 TLanguage LanguageOf(std::string_view isoCode);
+// The first of the languages, by preference, that the tool speaks.
+TLanguage LanguageOf(const std::vector<std::string>& isoCodes);
 
 enum class TText {
     Help,
@@ -28,6 +33,8 @@ enum class TText {
     AppendAndForce,
     NotACodePage,
     UnknownCodePage,
+    NotAnEncoding,
+    ImportToStandardOutput,
     // Files
     FileFailure,
     FileNotFound,
@@ -43,6 +50,7 @@ enum class TText {
     AppendPartial,
     NotForced,
     TemporaryLeft,
+    SameFile,
     // Import
     CsvFieldFault,
     CsvLineFault,
@@ -52,8 +60,10 @@ enum class TText {
     ColumnYear,
     ColumnDuration,
     ReadFailed,
-    Utf16,
+    ReadAsUtf16,
+    ReadAsCodePage,
     NotUtf8,
+    NotUtf16,
     UnclosedQuote,
     TextAfterQuote,
     QuoteInPlainField,
@@ -69,7 +79,10 @@ enum class TText {
     MoreErrors,
     NotWritten,
     NothingAdded,
+    TextChanged,
     Replaced,
+    FilmForCheck,
+    FilmsForCheck,
     // Export
     ExportPartial,
     ExportOverlong,

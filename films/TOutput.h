@@ -12,6 +12,9 @@ class TOutput {
 public:
     virtual ~TOutput() = default;
     virtual TIoResult Write(std::string_view utf8) = 0;
+    // The stream written to, for a standard stream: what it is must not be
+    // the tool's own input.
+    virtual os::FileHandle Handle() const { return os::NoFile; }
 };
 
 // A standard stream: a console on Windows is given UTF-16 (os::WriteText).
@@ -19,6 +22,7 @@ class TStreamOutput : public TOutput {
 public:
     explicit TStreamOutput(os::FileHandle handle) : handle_(handle) {}
     TIoResult Write(std::string_view utf8) override { return os::WriteText(handle_, utf8); }
+    os::FileHandle Handle() const override { return handle_; }
 
 private:
     os::FileHandle handle_;

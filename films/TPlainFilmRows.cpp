@@ -1,33 +1,48 @@
 #include "films/TPlainFilmRows.h"
 
+#include "filmfile/FilmEncoding.h"
+#include "films/FilmFaults.h"
+
 #include <cstring>
 
-TPlainFilmRows::TPlainFilmRows(const TCodePageEncoder& encoder, char separator)
-    : pairs_(encoder.TwoByteTable()), separator_(static_cast<std::uint8_t>(separator)) {
+TPlainFilmRows::TPlainFilmRows(const TCodePageEncoder& encoder, char separator, int thisYear)
+    : pairs_(encoder.TwoByteTable(), encoder.TwoByteTable() + TCodePageEncoder::TwoByteKeys),
+      separator_(static_cast<std::uint8_t>(separator)), thisYear_(thisYear) {
     for (std::size_t c = 0; c < 128; ++c)
-        ascii_[c] = encoder.AsciiTable()[c];
+        plain_[c] = quoted_[c] = IsText(static_cast<char32_t>(c)) ? encoder.AsciiTable()[c] : -1;
     for (const char end : {separator, '"', '\r', '\n'})
-        ascii_[static_cast<std::uint8_t>(end)] = kEnds;
+        plain_[static_cast<std::uint8_t>(end)] = kEnds;
+    for (const char end : {'"', '\r', '\n'})
+        quoted_[static_cast<std::uint8_t>(end)] = kEnds;
+    for (const char end : {separator, '"', '\r', '\n'})
+        numberEnds_[static_cast<std::uint8_t>(end)] = true;
+    // U+0080 to U+009F: C2 80 to C2 9F.
+    for (unsigned next = 0x80; next < 0xA0; ++next)
+        pairs_[TCodePageEncoder::TwoByteKey(0xC2, static_cast<std::uint8_t>(next))] = -1;
 }
 
-// The text up to the byte that ends it, or nullptr when it is no text of
-// this kind, and then the field holds part of it, which the record made of
-// the row again the long way replaces. The byte after a lead byte is there
-// to look at, as the bytes end with a line end.
+// The text and the byte after it, or nullptr when it is no text of this
+// kind, and then the field holds part of it, which the record made of the
+// row again the long way replaces. The byte after a lead byte, or after a
+// closing quote, is there to look at, as the bytes end with a line end.
 template <std::size_t Room>
 const std::uint8_t* TPlainFilmRows::Text(const std::uint8_t* p,
                                          TFilmRecord::TShortString<Room>& field) const {
+    const bool quoted = *p == '"';
+    if (quoted)
+        ++p;
     if (*p == '\'')
         return nullptr;
     // The bytes after the text are zero, as in a film file made afresh.
     field = {};
     std::size_t length = 0;
-    // Held here: the bytes written might otherwise be taken to change it.
-    const std::int16_t* const pairs = pairs_;
+    // Held here: the bytes written might otherwise be taken to change them.
+    const std::int16_t* const ascii = quoted ? quoted_ : plain_;
+    const std::int16_t* const pairs = pairs_.data();
     for (;;) {
         std::int16_t byte = 0;
         if (*p < 0x80) {
-            byte = ascii_[*p];
+            byte = ascii[*p];
             if (byte < 0) {
                 if (byte == kEnds)
                     break;
@@ -45,24 +60,19 @@ const std::uint8_t* TPlainFilmRows::Text(const std::uint8_t* p,
         field.Chars[length++] = static_cast<std::uint8_t>(byte);
     }
     field.Length = static_cast<std::uint8_t>(length);
-    return p;
+    if (!quoted)
+        return p;
+    // A quote doubled, or a line break, is the reader's to read.
+    if (*p != '"' || p[1] == '"')
+        return nullptr;
+    return p + 1;
 }
 
-const std::uint8_t* TPlainFilmRows::Number(const std::uint8_t* p, TFilmRecord::TInt32LE& field) {
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    const std::uint8_t* const digits = p;
-    std::uint64_t magnitude = 0;
-    for (unsigned digit = 0; (digit = *p - unsigned{'0'}) <= 9; ++p)
-        magnitude = magnitude * 10 + digit;
-    // Ten digits cannot wrap the 64 bits; more are left to the reader.
-    if (p == digits || p - digits > 10)
+const std::uint8_t* TPlainFilmRows::Number(const std::uint8_t* p, std::int32_t& value) const {
+    const bool* const ends = numberEnds_;
+    if (ReadFilmNumber(
+            p, [ends](const std::uint8_t* at) { return ends[*at]; }, value) != TFieldFault::None)
         return nullptr;
-    if (magnitude > (negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1))
-        return nullptr;
-    const auto value = static_cast<std::uint32_t>(negative ? 0u - magnitude : magnitude);
-    field.Set(static_cast<std::int32_t>(value)); // modular since C++20
     return p;
 }
 
@@ -73,16 +83,20 @@ TPlainFilmRows::TRead TPlainFilmRows::Read(std::string_view bytes, std::uint8_t*
     const std::uint8_t* p = first;
     TRead read;
     TFilmRecord record;
+    std::int32_t year = 0;
+    std::int32_t duration = 0;
     while (read.rows < most && p != end && *p != '\r' && *p != '\n') {
         const std::uint8_t* q = Text(p, record.Title);
         if (q == nullptr || *q != separator_ || (q = Text(q + 1, record.Genre)) == nullptr ||
             *q != separator_ || (q = Text(q + 1, record.Country)) == nullptr || *q != separator_ ||
-            (q = Number(q + 1, record.Year)) == nullptr || *q != separator_ ||
-            (q = Number(q + 1, record.Duration)) == nullptr || q == end ||
-            (*q != '\r' && *q != '\n')) {
+            (q = Number(q + 1, year)) == nullptr || *q != separator_ ||
+            (q = Number(q + 1, duration)) == nullptr || q == end || (*q != '\r' && *q != '\n') ||
+            !IsFilmYear(year, thisYear_) || !IsFilmRunningTime(duration)) {
             read.leftToReader = true;
             break;
         }
+        record.Year.Set(year);
+        record.Duration.Set(duration);
         bool cr = false;
         if (*q++ == '\r') {
             if (q != end && *q == '\n')

@@ -22,6 +22,59 @@ std::string TTool::Shown(const std::u16string& name) const {
     return ToUtf8(name);
 }
 
+std::string TTool::ShownOutput(const std::u16string& name) const {
+    if (name == u"-")
+        return Messages.Say(TText::StandardOutput);
+    return ToUtf8(name);
+}
+
+namespace {
+
+// Whether the identities tell the same file. A stream with no identity
+// (a Windows pipe or console) is no file that can be written over.
+bool Same(const os::TFileIdentity& input, const os::TFileIdentity& output) {
+    return input == output && !(input == os::TFileIdentity{});
+}
+
+} // namespace
+
+bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
+                        const std::u16string& output) const {
+    os::TFileIdentity out;
+    const TIoResult code = os::IdentityOf(output, out);
+    // Nothing there: the output is made anew, and is no input.
+    if (code == ioFileNotFound || code == ioPathNotFound)
+        return true;
+    if (code != ioOk) {
+        Error(FileFailure(output, code));
+        return false;
+    }
+    return NotTheInput(input, inputShown, out, ShownOutput(output));
+}
+
+bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown, os::FileHandle output,
+                        const std::string& outputShown) const {
+    os::TFileIdentity out;
+    if (const TIoResult code = os::IdentityOf(output, out)) {
+        Error(Messages.Say(TText::FileFailure, {outputShown, Reason(code)}));
+        return false;
+    }
+    return NotTheInput(input, inputShown, out, outputShown);
+}
+
+bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
+                        const os::TFileIdentity& output, const std::string& outputShown) const {
+    os::TFileIdentity in;
+    if (const TIoResult code = os::IdentityOf(input, in)) {
+        Error(Messages.Say(TText::FileFailure, {inputShown, Reason(code)}));
+        return false;
+    }
+    if (!Same(in, output))
+        return true;
+    Error(Messages.Say(TText::SameFile, {outputShown, inputShown}));
+    return false;
+}
+
 std::string TTool::Reason(TIoResult code) const {
     return IoResultText(code, Environment.language == TLanguage::Russian ? TIoReader::ToolRussian
                                                                          : TIoReader::ToolEnglish);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     const auto today = std::chrono::year_month_day(
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     const TToolEnvironment environment{out, err, os::StandardInput(),
-                                       LanguageOf(os::UserLanguage()),
+                                       LanguageOf(os::UserLanguages()),
                                        static_cast<int>(today.year())};
     return RunFilmsTool(arguments, environment);
 }

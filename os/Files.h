@@ -128,6 +128,21 @@ enum class TToRead {
 // written can still be read.
 TIoResult OpenForReading(const std::u16string& name, TToRead what, TFile& file);
 
+// What tells one file from another, whatever name it is reached by: a
+// symbolic link to it, a hard link and another path give the same identity.
+struct TFileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+// Of an open file, or of a standard stream: a pipe or a terminal has one
+// of its own on POSIX, and none on Windows (all zero there).
+TIoResult IdentityOf(FileHandle file, TFileIdentity& identity);
+// Of the file the name names, through any links; ioFileNotFound or
+// ioPathNotFound when nothing is there. A name that Windows takes for a
+// device has none, and is not asked about (ioAccessDenied).
+TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity);
+
 // Made anew for reading and writing, never over anything: ioFileExists when
 // the name is taken, whatever by.
 TIoResult CreateNewFile(const std::u16string& name, TFile& file);

@@ -27,10 +27,14 @@ std::uint64_t AvailableMemory();
 // gives UTF-16, whatever the ANSI code page, so any file name comes through.
 std::vector<std::u16string> CommandLine(int argc, char** argv);
 
-// The language the user reads messages in, as a two-letter ISO 639 code
-// ("ru", "en"); "en" when nothing says. POSIX: LC_ALL, LC_MESSAGES, LANG;
-// Windows: the user's interface language.
-std::string UserLanguage();
+// The languages the user reads messages in, most wanted first, as
+// two-letter ISO 639 codes ("ru", "en"), as gettext finds them: the list in
+// LANGUAGE ("de:ru_RU") first, then the locale's own language. POSIX: the
+// locale is the first of LC_ALL, LC_MESSAGES and LANG that is set, and
+// LANGUAGE counts only when that is not the untranslated C or POSIX
+// locale, which is "en"; Windows: the user's interface language, after
+// LANGUAGE. "en" when nothing says.
+std::vector<std::string> UserLanguages();
 
 // From now on Ctrl-C (and, on POSIX systems, a request to end: SIGTERM,
 // SIGHUP) no longer ends the process outright but makes its next read or

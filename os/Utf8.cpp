@@ -2,24 +2,34 @@
 
 #include <cstdint>
 
+std::size_t Utf8Of(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | c >> 12);
+        out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | c >> 18);
+    out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 namespace {
 
 void Append(std::uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, Utf8Of(c, bytes));
 }
 
 bool IsHigh(char16_t c) {
@@ -58,71 +68,46 @@ std::string ToUtf8(std::u16string_view text) {
     return utf8;
 }
 
-namespace {
-
-// The length of the well-formed sequence that starts at utf8[at], and its
-// code point; 0 when none starts there. Overlong forms, surrogates and
-// values past U+10FFFF are not well formed.
-std::size_t Sequence(std::string_view utf8, std::size_t at, std::uint32_t& c) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(utf8[at + i]); };
-    const auto continuation = [&](std::size_t i) {
-        return at + i < utf8.size() && (byte(i) & 0xC0) == 0x80;
-    };
-    const std::uint8_t lead = byte(0);
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    std::uint32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        c = lead & 0x1Fu;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        c = lead & 0x0Fu;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        c = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!continuation(i))
-            return 0;
-        c = c << 6 | (byte(i) & 0x3Fu);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-} // namespace
-
 bool FromUtf8(std::string_view utf8, std::u16string& text) {
     text.clear();
     text.reserve(utf8.size());
     bool wellFormed = true;
+    TUtf8Decoder decoder;
+    // Where the character being decoded began: each byte of one that is cut
+    // short is escaped on its own.
+    std::size_t begun = 0;
+    const auto escape = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            text += static_cast<char16_t>(0xDC00 + static_cast<std::uint8_t>(utf8[i]));
+        wellFormed = false;
+    };
     for (std::size_t at = 0; at < utf8.size();) {
-        std::uint32_t c = 0;
-        const std::size_t length = Sequence(utf8, at, c);
-        if (length == 0) {
-            text += static_cast<char16_t>(0xDC00 + static_cast<std::uint8_t>(utf8[at]));
-            wellFormed = false;
+        char32_t c = 0;
+        switch (decoder.Take(static_cast<std::uint8_t>(utf8[at]), c)) {
+        case TUtf8Decoder::TStep::Character:
+            if (c < 0x10000) {
+                text += static_cast<char16_t>(c);
+            } else {
+                text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            }
+            begun = ++at;
+            break;
+        case TUtf8Decoder::TStep::More:
             ++at;
-            continue;
+            break;
+        case TUtf8Decoder::TStep::Malformed:
+            escape(at, at + 1);
+            begun = ++at;
+            break;
+        case TUtf8Decoder::TStep::Broken:
+            escape(begun, at);
+            begun = at;
+            break;
         }
-        if (c < 0x10000) {
-            text += static_cast<char16_t>(c);
-        } else {
-            text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-        at += length;
     }
+    if (decoder.InCharacter())
+        escape(begun, utf8.size());
     return wellFormed;
 }
 

@@ -415,6 +415,33 @@ TIoResult OpenForReading(const std::u16string& name, TToRead what, TFile& file) 
         path, O_NONBLOCK, [](mode_t mode) { return S_ISREG(mode); }, file);
 }
 
+namespace {
+
+TFileIdentity IdentityIn(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace
+
+TIoResult IdentityOf(FileHandle file, TFileIdentity& identity) {
+    struct stat st;
+    if (const TIoResult code = Status(Fd(file), st))
+        return code;
+    identity = IdentityIn(st);
+    return ioOk;
+}
+
+TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity) {
+    std::string path;
+    if (!ToPath(name, path))
+        return ioPathNotFound;
+    struct stat st;
+    if (Retried(TSysCall::Lookup, [&] { return ::stat(path.c_str(), &st); }) != 0)
+        return CodeFor(errno, path);
+    identity = IdentityIn(st);
+    return ioOk;
+}
+
 TIoResult CreateNewFile(const std::u16string& name, TFile& file) {
     std::string path;
     if (!ToPath(name, path))

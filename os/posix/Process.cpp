@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -76,20 +77,39 @@ std::vector<std::u16string> CommandLine(int argc, char** argv) {
     return arguments;
 }
 
-std::string UserLanguage() {
-    // The first of these that is set decides, as it does for every program
-    // that prints messages; "C" and "POSIX" are the untranslated ones.
+namespace {
+
+// The language of a locale's name: "ru" of "ru_RU.UTF-8@euro".
+std::string LanguageOfLocale(std::string_view locale) {
+    return std::string(locale.substr(0, locale.find_first_of("_.@")));
+}
+
+} // namespace
+
+std::vector<std::string> UserLanguages() {
+    // The first of these that is set is the locale, as it is for every
+    // program that prints messages.
+    std::string language;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
-        if (value == nullptr || *value == '\0')
-            continue;
-        const std::string locale = value;
-        const std::string language = locale.substr(0, locale.find_first_of("_.@"));
-        if (language == "C" || language == "POSIX" || language.empty())
-            return "en";
-        return language;
+        if (value != nullptr && *value != '\0') {
+            language = LanguageOfLocale(value);
+            break;
+        }
     }
-    return "en";
+    if (language.empty() || language == "C" || language == "POSIX")
+        return {"en"};
+    std::vector<std::string> languages;
+    if (const char* list = std::getenv("LANGUAGE"); list != nullptr) {
+        for (std::string_view rest = list; !rest.empty();) {
+            const std::size_t colon = rest.find(':');
+            if (const std::string wanted = LanguageOfLocale(rest.substr(0, colon)); !wanted.empty())
+                languages.push_back(wanted == "C" || wanted == "POSIX" ? "en" : wanted);
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    languages.push_back(language);
+    return languages;
 }
 
 namespace {

@@ -344,6 +344,38 @@ TIoResult OpenForReading(const std::u16string& name, TToRead, TFile& file) {
                         OPEN_EXISTING, file);
 }
 
+TIoResult IdentityOf(FileHandle file, TFileIdentity& identity) {
+    if (!IsDisk(Native(file))) {
+        identity = {};
+        return ioOk;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!Sys(TSysCall::Status, FALSE,
+             [&] { return GetFileInformationByHandle(Native(file), &info); }))
+        return LastCode();
+    identity = {info.dwVolumeSerialNumber,
+                static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    return ioOk;
+}
+
+TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity) {
+    std::wstring path;
+    if (const TIoResult code = PathOfAFile(name, path))
+        return code;
+    // No access asked for, only the file's attributes: nothing is read, no
+    // sharing is in anyone's way, and a folder opens as well. The handle is
+    // only asked, and closed as it came.
+    const HANDLE h = Sys(TSysCall::Lookup, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    });
+    if (h == INVALID_HANDLE_VALUE)
+        return LastCode();
+    const TIoResult code = IdentityOf(reinterpret_cast<FileHandle>(h), identity);
+    CloseHandle(h);
+    return code;
+}
+
 TIoResult CreateNewFile(const std::u16string& name, TFile& file) {
     std::wstring path;
     if (const TIoResult code = PathOfAFile(name, path))

@@ -39,13 +39,32 @@ std::vector<std::u16string> CommandLine(int, char**) {
     return arguments;
 }
 
-std::string UserLanguage() {
+std::vector<std::string> UserLanguages() {
+    std::vector<std::string> languages;
+    wchar_t list[256];
+    const DWORD length = GetEnvironmentVariableW(L"LANGUAGE", list, 256);
+    if (length > 0 && length < 256) {
+        // Language codes are ASCII; anything else names none.
+        std::string wanted;
+        for (DWORD i = 0; i < length; ++i)
+            wanted += list[i] < 0x80 ? static_cast<char>(list[i]) : '?';
+        for (std::size_t at = 0; at < wanted.size();) {
+            const std::size_t colon = std::min(wanted.find(':', at), wanted.size());
+            const std::string entry = wanted.substr(at, colon - at);
+            if (const std::string language = entry.substr(0, entry.find_first_of("_.@"));
+                !language.empty())
+                languages.push_back(language == "C" || language == "POSIX" ? "en" : language);
+            at = colon + 1;
+        }
+    }
     const LANGID language = GetUserDefaultUILanguage();
     char code[9] = {};
     if (GetLocaleInfoA(MAKELCID(language, SORT_DEFAULT), LOCALE_SISO639LANGNAME, code,
                        sizeof code) == 0)
-        return "en";
-    return code;
+        languages.push_back("en");
+    else
+        languages.push_back(code);
+    return languages;
 }
 
 namespace {

@@ -195,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
         TFieldCase{"EmptyNumber", 3, u"", true, TFieldFault::Empty, false, u""},
         TFieldCase{"MinusAlone", 4, u"-", false, TFieldFault::NotANumber, false, u""},
         TFieldCase{"Plus", 4, u"+5", false, TFieldFault::NotANumber, false, u""},
-        TFieldCase{"Space", 4, u" 5", false, TFieldFault::NotANumber, false, u""},
+        // A spreadsheet leaves spaces around a number.
+        TFieldCase{"SpacesAround", 4, u" \t5 ", false, TFieldFault::None, false, u"5"},
+        TFieldCase{"OnlySpaces", 3, u"  ", false, TFieldFault::Empty, false, u""},
+        TFieldCase{"SpaceInside", 4, u"9 5", false, TFieldFault::NotANumber, false, u""},
         TFieldCase{"Decimal", 4, u"95.0", true, TFieldFault::NotANumber, false, u""},
         TFieldCase{"DigitsAfterARangeFault", 3, u"99999999999x", false, TFieldFault::NotANumber,
                    false, u""}),

@@ -112,11 +112,6 @@ const std::vector<TFaultCase> kFaults = {
     TFaultCase{"Surrogate", "a,b,\xED\xA0\x80\n", TCsvFault::NotUtf8, 1, 3},
     TFaultCase{"CutShortAtTheEnd", "a,\xE2\x82", TCsvFault::NotUtf8, 1, 2},
     TFaultCase{"CutShortBeforeASeparator", "a,\xE2\x82,b\n", TCsvFault::NotUtf8, 1, 2},
-    TFaultCase{"Utf16",
-               "\xFF\xFE"
-               "a\0,\0",
-               TCsvFault::Utf16, 1, 0},
-    TFaultCase{"Utf16BigEndian", "\xFE\xFF\0a", TCsvFault::Utf16, 1, 0},
     TFaultCase{"LinesCountedThroughQuotedBreaks", "h\n\"a\nb\r\nc\"\n\"x\ny\",\xFF\n",
                TCsvFault::NotUtf8, 6, 2}};
 
@@ -154,20 +149,13 @@ TEST_P(CsvFaultPastTheFirstBlock, IsFoundWhereItIsWhereverTheBlocksEnd) {
     }
 }
 
-// Only the start of a file tells UTF-16.
-INSTANTIATE_TEST_SUITE_P(Inputs, CsvFaultPastTheFirstBlock, testing::ValuesIn([] {
-                             std::vector<TFaultCase> faults;
-                             for (const TFaultCase& c : kFaults)
-                                 if (c.fault != TCsvFault::Utf16)
-                                     faults.push_back(c);
-                             return faults;
-                         }()),
+INSTANTIATE_TEST_SUITE_P(Inputs, CsvFaultPastTheFirstBlock, testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvFault, OfTheInputIsItsIoCode) {
     TCsvReader reader([](void*, std::size_t, std::size_t& done) {
         done = 0;
-        return static_cast<int>(ioDeviceFailure);
+        return ioDeviceFailure;
     });
     TCsvRow row;
     EXPECT_FALSE(reader.Next(row));
@@ -216,18 +204,6 @@ TEST(CsvRow, CountsFieldsPastThoseItKeeps) {
 }
 
 // ---- Writing, and reading what was written ----
-
-std::string Written(const TCsvRows& rows, char separator) {
-    TStringOutput output;
-    TCsvWriter csv(output, separator);
-    for (const auto& row : rows) {
-        for (const auto& field : row)
-            csv.Field(field);
-        csv.EndRow();
-    }
-    EXPECT_EQ(csv.Flush(), 0);
-    return output.text;
-}
 
 TEST(CsvWriter, QuotesOnlyWhatMustBeQuoted) {
     EXPECT_EQ(Written({{"a", "", "b c", "Жж"}}, ','), "a,,b c,Жж\r\n");

@@ -4,11 +4,17 @@
 // fuzzer, which has no test framework: nothing here reports a failure
 // itself.
 
+#include "filmfile/TAnsiCodePage.h"
 #include "films/TCsvReader.h"
+#include "films/TCsvWriter.h"
+#include "films/TInputText.h"
+#include "films/TOutput.h"
+#include "films/TStringOutput.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +25,7 @@ inline TCsvReader::TSource SourceOf(const std::string& text) {
         done = std::min(size, text.size() - at);
         std::memcpy(data, text.data() + at, done);
         at += done;
-        return 0;
+        return ioOk;
     };
 }
 
@@ -35,10 +41,19 @@ struct TCsvRead {
     std::size_t faultColumn = 0;
     char separator = 0;
     bool byteOrderMark = false;
+    TTextEncoding encoding = TTextEncoding::Utf8;
 };
 
-inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20) {
-    TCsvReader reader(SourceOf(text), blockSize);
+// Read as the tool reads it: decoded by TInputText as `encoding` says, or
+// as the bytes say when it is none; by default as UTF-8, so that what the
+// reader itself finds is what is seen.
+inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20,
+                        std::optional<TTextEncoding> encoding = TTextEncoding::Utf8,
+                        unsigned codePage = 1251) {
+    TInputText input(SourceOf(text), TAnsiCodePage(codePage), encoding);
+    TCsvReader reader([&input](void* data, std::size_t size,
+                               std::size_t& done) { return input.Read(data, size, done); },
+                      blockSize);
     TCsvRead read;
     TCsvRow row;
     while (reader.Next(row)) {
@@ -52,6 +67,19 @@ inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20
     read.faultLine = reader.FaultLine();
     read.faultColumn = reader.FaultColumn();
     read.separator = reader.Separator();
-    read.byteOrderMark = reader.ByteOrderMark();
+    read.byteOrderMark = input.ByteOrderMark();
+    read.encoding = input.Encoding();
     return read;
+}
+
+// The rows as the tool's writer writes them; empty when a write failed.
+inline std::string Written(const TCsvRows& rows, char separator) {
+    TStringOutput output;
+    TCsvWriter csv(output, separator);
+    for (const auto& row : rows) {
+        for (const auto& field : row)
+            csv.Field(field);
+        csv.EndRow();
+    }
+    return csv.Flush() == 0 ? output.text : std::string();
 }

@@ -332,7 +332,7 @@ TEST(FilmsProgram, EndsWithAStatusForEachOutcome) {
     EXPECT_EQ(RunProgram(folder, {u"export"}).status, 2);
     const TToolRun help = RunProgram(folder, {u"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, RunTool({u"--help"}, LanguageOf(os::UserLanguage())).out);
+    EXPECT_EQ(help.out, RunTool({u"--help"}, LanguageOf(os::UserLanguages())).out);
 }
 
 // Messages are in the language the user's settings name, which the program
@@ -341,15 +341,61 @@ TEST(FilmsProgram, SpeaksTheUsersLanguage) {
     TTempFolder folder;
     const TToolRun run = RunProgram(folder, {u"expert"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, RunTool({u"expert"}, LanguageOf(os::UserLanguage())).err);
+    EXPECT_EQ(run.err, RunTool({u"expert"}, LanguageOf(os::UserLanguages())).err);
 #ifndef _WIN32
-    const TToolRun russian = RunProgram(folder, {u"expert"}, {}, {"LC_ALL=ru_RU.UTF-8"});
+    const TToolRun russian =
+        RunProgram(folder, {u"expert"}, {}, {"LC_ALL=ru_RU.UTF-8", "LANGUAGE="});
     EXPECT_EQ(russian.err, RunTool({u"expert"}, TLanguage::Russian).err);
-    const TToolRun english =
-        RunProgram(folder, {u"expert"}, {}, {"LC_ALL=", "LC_MESSAGES=C", "LANG=ru_RU.UTF-8"});
+    const TToolRun english = RunProgram(
+        folder, {u"expert"}, {}, {"LC_ALL=", "LC_MESSAGES=C", "LANG=ru_RU.UTF-8", "LANGUAGE="});
     EXPECT_EQ(english.err, RunTool({u"expert"}, TLanguage::English).err);
 #endif
 }
+
+#ifndef _WIN32
+// LANGUAGE, the user's list of languages by preference, goes before the
+// locale, as gettext has it, but not in the untranslated C locale.
+struct TLanguageCase {
+    const char* name;
+    std::vector<std::string> environment;
+    TLanguage language;
+};
+
+void PrintTo(const TLanguageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LanguageVariable : public testing::TestWithParam<TLanguageCase> {};
+
+TEST_P(LanguageVariable, IsHonouredAsGettextHonoursIt) {
+    TTempFolder folder;
+    // Each of the four once: the case's setting, or none.
+    std::vector<std::string> environment;
+    for (const std::string name : {"LC_ALL=", "LC_MESSAGES=", "LANG=", "LANGUAGE="}) {
+        std::string variable = name;
+        for (const std::string& given : GetParam().environment)
+            if (given.rfind(name, 0) == 0)
+                variable = given;
+        environment.push_back(variable);
+    }
+    const TToolRun run = RunProgram(folder, {u"expert"}, {}, environment);
+    EXPECT_EQ(run.err, RunTool({u"expert"}, GetParam().language).err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LanguageVariable,
+    testing::Values(
+        TLanguageCase{"LocaleAlone", {"LANG=ru_RU.UTF-8"}, TLanguage::Russian},
+        TLanguageCase{"BeforeTheLocale", {"LANG=ru_RU.UTF-8", "LANGUAGE=en"}, TLanguage::English},
+        TLanguageCase{"FirstLanguageTheToolSpeaks",
+                      {"LC_ALL=en_US.UTF-8", "LANGUAGE=de:ru_RU:en"},
+                      TLanguage::Russian},
+        TLanguageCase{
+            "NoneTheToolSpeaks", {"LANG=ru_RU.UTF-8", "LANGUAGE=de:fr"}, TLanguage::Russian},
+        TLanguageCase{"NotInTheCLocale", {"LC_ALL=C", "LANGUAGE=ru"}, TLanguage::English},
+        TLanguageCase{"NotWithoutALocale", {"LANGUAGE=ru"}, TLanguage::English}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // By default the program reads texts in the window's code page: the
 // system's ANSI code page, or 1251 where there is none.
@@ -375,7 +421,7 @@ TEST(UserLanguage, IsTheOneThisRunWasSetUpWith) {
     const char* expected = std::getenv("VIDEOTEKA_EXPECTED_LANGUAGE");
     if (expected == nullptr)
         GTEST_SKIP() << "VIDEOTEKA_EXPECTED_LANGUAGE is not set";
-    EXPECT_EQ(os::UserLanguage(), expected);
+    EXPECT_EQ(os::UserLanguages().back(), expected);
 }
 
 } // namespace

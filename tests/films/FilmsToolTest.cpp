@@ -10,8 +10,10 @@
 #include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmRecord.h"
+#include "films/SpreadsheetMark.h"
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"
+#include "films/TMessages.h"
 #include "films/TOutput.h"
 #include "films/TStringOutput.h"
 #include "os/Faults.h"
@@ -55,6 +57,16 @@ std::string ReadText(const fs::path& file) {
 
 void WriteText(const fs::path& file, const std::string& text) {
     WriteBytes(file, TBytes(text.begin(), text.end()));
+}
+
+// The bytes of UTF-16 text, low byte first.
+std::string Utf16LittleEndian(std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
 const std::string kHeadings = "Название фильма,Жанр,Страна,Год выпуска,Продолжительность(мин.)\r\n";
@@ -144,9 +156,9 @@ std::string WildCsv(const TRows& rows, std::mt19937_64& random) {
 }
 
 // Rows of texts the code page holds, and numbers, come back as the same
-// rows through a film file; but a text that starts with a formula's first
-// character, which no CSV of the tool's own holds, comes back with the
-// apostrophe that keeps a spreadsheet from running it.
+// rows through a film file; but a text that a spreadsheet would run or
+// change, which no CSV of the tool's own holds unmarked, comes back with the
+// apostrophe that keeps the spreadsheet from it.
 TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
     const std::uint64_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -167,10 +179,10 @@ TEST(RoundTrip, CsvToFilmsAndBackGivesTheSameRows) {
         }
         return ToUtf8(t);
     };
+    // The film holds the text without its mark, and export marks it again.
     const auto exported = [](const std::string& t) {
-        return !t.empty() && std::string_view("=+-@\t\r").find(t[0]) != std::string_view::npos
-                   ? "'" + t
-                   : t;
+        const std::string film(WithoutMark(t));
+        return NeedsMark(film) ? "'" + film : film;
     };
     for (int round = 0; round < 6; ++round) {
         TTempFolder folder;
@@ -238,7 +250,7 @@ TEST(Export, ShowsWhatTheWindowShowsAndSaysWhatItLeftOut) {
     EXPECT_EQ(rows[1][0], ToUtf8(shown[0]));
     EXPECT_NE(run.err.find("the 2 bytes after the last whole record"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("1 records have a text length beyond its field"), std::string::npos)
+    EXPECT_NE(run.err.find("1 record has a text length beyond its field"), std::string::npos)
         << run.err;
 }
 
@@ -348,12 +360,13 @@ TEST(FilmFileToRead, IsNeverAPipeOrADevice) {
 TEST(Import, WritesTheFilmsAsTheWindowWouldDecodeThem) {
     TTempFolder folder;
     WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Drama,France,1999,95\r\n"
-                                                    "Beta,Comedy,Italy,-5,0\r\n");
+                                                    "Beta,Comedy,Italy,1966,88\r\n");
     const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), Films({Film("Alpha", "Drama", "France", 1999, 95),
-                                                         Film("Beta", "Comedy", "Italy", -5, 0)}));
+    EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"),
+              Films({Film("Alpha", "Drama", "France", 1999, 95),
+                     Film("Beta", "Comedy", "Italy", 1966, 88)}));
     EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"f.dat", "in.csv"}));
 }
 
@@ -427,13 +440,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "in.csv:2: column 1 (title): a character after the closing quote"},
         THostileCase{"QuoteInAPlainField", kHeadings + "Alpha,Dr\"ama,France,1999,95\r\n",
                      "in.csv:2: column 2 (genre): a quote in a field that does not start"},
+        // The Cyrillic headings are UTF-8: a byte after them that is not
+        // is a fault where it is.
         THostileCase{"NotUtf8", kHeadings + "Alpha,Drama,\xD0\xEE\xF1\xF1\xE8\xFF,1999,95\r\n",
-                     "in.csv:2: column 3 (country): not UTF-8 text"},
-        THostileCase{"Utf16", "\xFF\xFEN\0a\0m\0e\0", "in.csv:1: UTF-16 text"},
+                     "in.csv:2: column 3 (country): bytes that are not UTF-8"},
+        THostileCase{"HalfASurrogatePair",
+                     Utf16LittleEndian(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\n"
+                                       u"Alpha,Dr\xD800ma,France,1999,95\r\n"),
+                     "in.csv:2: column 2 (genre): no UTF-16 character"},
+        THostileCase{"OddByteOfUtf16",
+                     Utf16LittleEndian(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\nA,B,C,1999,9") +
+                         "5",
+                     "in.csv:2: column 5 (running time): no UTF-16 character"},
         THostileCase{"MissingColumn", kHeadings + kFilm + "Alpha,Drama,1999,95\r\n",
                      "in.csv:3: 4 columns; a film has 5"},
-        THostileCase{"ExtraColumn", kHeadings + "Alpha,Drama,France,1999,95,\r\n",
-                     "in.csv:2: 6 columns; a film has 5"},
+        THostileCase{"ExtraColumn", kHeadings + "Alpha,Drama,France,1999,95,,x\r\n",
+                     "in.csv:2: 7 columns; a film has 5"},
+        THostileCase{"OneColumn", kHeadings + "Alpha\r\n", "in.csv:2: 1 column; a film has 5"},
         THostileCase{"HeadingsOfFourColumns", "Title,Genre,Country,Year\r\n" + kFilm,
                      "in.csv:1: 4 columns"},
         THostileCase{"YearPastThe32Bits", kHeadings + "Alpha,Drama,France,2147483648,95\r\n",
@@ -580,7 +603,9 @@ TEST(Replacing, ASecondLookKeepsAReadOnlyFileWhenTheFirstFails) {
         SCOPED_TRACE(ToUtf8(arguments.front()));
         TToolRun run;
         {
-            TInjectedFaults faults({{os::TSysCall::Lookup, 1, os::TSysFault::StaleFile}});
+            // The first look tells the output from the input; the second is
+            // the one that decides whether it may be replaced.
+            TInjectedFaults faults({{os::TSysCall::Lookup, 2, os::TSysFault::StaleFile}});
             run = RunTool(arguments);
             EXPECT_TRUE(faults.AllFired());
         }
@@ -622,7 +647,7 @@ TEST(Import, AppendsNothingAfterPartOfARecord) {
     const TToolRun run =
         RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--append"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("f.dat: 1 bytes after the last whole record; run videoteka-films "
+    EXPECT_NE(run.err.find("f.dat: 1 byte after the last whole record; run videoteka-films "
                            "check --repair first"),
               std::string::npos)
         << run.err;
@@ -759,7 +784,7 @@ TEST_P(CheckedRecord, IsNamedWithWhatIsWrong) {
         EXPECT_EQ(run.out.find("record 1 "), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("record 3 "), std::string::npos) << run.out;
     }
-    EXPECT_NE(run.out.find(GetParam().fault ? "f.dat: 1 records with problems" : "f.dat: clean"),
+    EXPECT_NE(run.out.find(GetParam().fault ? "f.dat: 1 record with problems" : "f.dat: clean"),
               std::string::npos)
         << run.out;
 }
@@ -831,8 +856,7 @@ TEST(Check, RepairCutsOffPartOfARecordOnlyOnceItIsKept) {
     WriteText(folder.Path() / "f.dat.partial", "mine");
     const TToolRun run = RunTool({u"check", folder.Name("f.dat"), u"--repair"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("f.dat: the last 14 bytes, part of a record, are cut off; they are "
-                           "kept in "),
+    EXPECT_NE(run.out.find("f.dat: the last 14 bytes, part of a record, are cut off and kept in "),
               std::string::npos)
         << run.out;
     EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
@@ -917,8 +941,7 @@ TEST(Check, FailsWhenItsReportCannotBeWritten) {
         EXPECT_EQ(err.text.find("videoteka-films: standard output: disk full\n"), 0u) << err.text;
         if (c.cut) {
             EXPECT_NE(
-                err.text.find("the last 2 bytes, part of a record, are cut off; they are kept "
-                              "in " +
+                err.text.find("the last 2 bytes, part of a record, are cut off and kept in " +
                               ToUtf8(folder.Name("f.dat.partial"))),
                 std::string::npos)
                 << err.text;
@@ -1083,7 +1106,7 @@ TEST(CommandLine, HelpIsInTheUsersLanguage) {
     EXPECT_EQ(russian.status, 0);
     EXPECT_EQ(russian.out.rfind("Использование: videoteka-films КОМАНДА ФАЙЛ [ПАРАМЕТРЫ]", 0), 0u);
     for (const char* option : {"--output", "--force", "--append", "--replace", "--excel",
-                               "--repair", "--code-page", "--help", "--version"}) {
+                               "--repair", "--code-page", "--encoding", "--help", "--version"}) {
         EXPECT_NE(english.out.find(option), std::string::npos) << option;
         EXPECT_NE(russian.out.find(option), std::string::npos) << option;
     }
@@ -1098,6 +1121,297 @@ TEST(CommandLine, MistakesAreSaidInTheUsersLanguage) {
     EXPECT_EQ(LanguageOf("ru"), TLanguage::Russian);
     EXPECT_EQ(LanguageOf("en"), TLanguage::English);
     EXPECT_EQ(LanguageOf("de"), TLanguage::English);
+}
+
+// ---- The input is never the output ----
+
+// How the output may reach the input itself: by its own name, or another.
+struct TSameFileCase {
+    const char* name;
+    bool import;    // the input a CSV for import, or a film file for export
+    bool append;    // import adds to it
+    const char* as; // the output's name for the input: "", "link" or "hard"
+};
+
+void PrintTo(const TSameFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SameFile : public testing::TestWithParam<TSameFileCase> {};
+
+TEST_P(SameFile, IsRefusedAndNothingChanged) {
+    const TSameFileCase& c = GetParam();
+    TTempFolder folder;
+    const std::string input = c.import ? "in.csv" : "films.dat";
+    const TBytes bytes = c.import ? TBytes(kHeadings.begin(), kHeadings.end()) : BytesOf(kFilmA);
+    WriteBytes(folder.Path() / input, bytes);
+    std::string output = input;
+    if (std::string(c.as) == "link") {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows lets only a privileged user make a symbolic link";
+#endif
+        output = "link";
+        fs::create_symlink(input, folder.Path() / output);
+    } else if (std::string(c.as) == "hard") {
+        output = "hard";
+        fs::create_hard_link(folder.Path() / input, folder.Path() / output);
+    }
+    const std::vector<std::string> before = FilesIn(folder.Path());
+    std::vector<std::u16string> arguments = {c.import ? u"import" : u"export", folder.Name(input),
+                                             u"-o", folder.Name(output)};
+    arguments.push_back(c.append ? u"--append" : u"--force");
+    if (c.import)
+        arguments.push_back(u"--replace");
+    const TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(output + ": the same file as the input, "), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / input), bytes);
+    EXPECT_EQ(FilesIn(folder.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, SameFile,
+    testing::Values(TSameFileCase{"Export", false, false, ""},
+                    TSameFileCase{"ExportThroughALink", false, false, "link"},
+                    TSameFileCase{"ExportThroughAHardLink", false, false, "hard"},
+                    TSameFileCase{"Import", true, false, ""},
+                    TSameFileCase{"ImportThroughALink", true, false, "link"},
+                    TSameFileCase{"ImportAppending", true, true, ""},
+                    TSameFileCase{"ImportAppendingThroughAHardLink", true, true, "hard"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A standard stream that is the input file itself, as `>> films.dat` or
+// `< films.dat` makes it: nothing is read into it or written out of it.
+TEST(SameFile, AsAStandardStreamIsRefusedToo) {
+    TTempFolder folder;
+    const TBytes films = BytesOf(kFilmA);
+    WriteBytes(folder.Path() / "films.dat", films);
+    os::TFile file;
+    ASSERT_EQ(os::OpenExistingFile(folder.Name("films.dat"), file), ioOk);
+    const os::FileHandle handle = file.Handle();
+    TStreamOutput out(handle);
+    TStringOutput err;
+    for (const char16_t* command : {u"export", u"check"}) {
+        err.text.clear();
+        const TToolEnvironment environment{out, err, os::StandardInput(), TLanguage::English, 2026};
+        EXPECT_EQ(RunFilmsTool({command, folder.Name("films.dat")}, environment), 1);
+        EXPECT_NE(err.text.find("standard output: the same file as the input, "), std::string::npos)
+            << err.text;
+    }
+    TStringOutput none;
+    const TToolEnvironment fromTheFilmFile{none, err, handle, TLanguage::English, 2026};
+    EXPECT_EQ(RunFilmsTool({u"import", u"-", u"-o", folder.Name("films.dat"), u"--append"},
+                           fromTheFilmFile),
+              1);
+    EXPECT_NE(err.text.find("films.dat: the same file as the input, standard input"),
+              std::string::npos)
+        << err.text;
+    file.Drop();
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), films);
+}
+
+// ---- Where the output goes ----
+
+TEST(Export, ToADashWritesTheStandardOutput) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    // Run in the folder, where a file named "-" would be made.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.Path());
+    const TToolRun run = RunTool({u"export", u"films.dat", u"-o", u"-"});
+    fs::current_path(before);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, RunTool({u"export", folder.Name("films.dat")}).out);
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"films.dat"});
+    const TToolRun import = RunTool({u"import", folder.Name("films.dat"), u"-o", u"-"});
+    EXPECT_EQ(import.status, 2);
+    EXPECT_NE(import.err.find("name a file after -o"), std::string::npos) << import.err;
+}
+
+// A folder is never written over, forced or not: as the window has it,
+// access to it is denied.
+TEST(Output, ThatIsAFolderIsAccessDenied) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    fs::create_directory(folder.Path() / "folder");
+    for (const char16_t* command : {u"export", u"import"}) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(ToUtf8(command) + (force ? " --force" : ""));
+            std::vector<std::u16string> arguments = {
+                command, folder.Name(command == std::u16string(u"export") ? "films.dat" : "in.csv"),
+                u"-o", folder.Name("folder")};
+            if (force)
+                arguments.push_back(u"--force");
+            const TToolRun run = RunTool(arguments);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("folder: access denied"), std::string::npos) << run.err;
+            EXPECT_EQ(FilesIn(folder.Path()),
+                      (std::vector<std::string>{"films.dat", "folder", "in.csv"}));
+            EXPECT_TRUE(FilesIn(folder.Path() / "folder").empty());
+        }
+    }
+}
+
+// ---- Which fault is told ----
+
+// The input's faults come first: a missing input is named, not the film
+// file that is in the way.
+TEST(Import, OfAMissingInputNamesItFirst) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "x.dat", BytesOf(kFilmA));
+    const TToolRun run =
+        RunTool({u"import", folder.Name("missing.csv"), u"-o", folder.Name("x.dat")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "videoteka-films: " + ToUtf8(folder.Name("missing.csv")) + ": file not found\n");
+}
+
+// A film file that cannot be written stops the import before the CSV is
+// read: its faults would be of no use.
+TEST(Import, ToAFilmFileItMayNotWriteReadsNoCsv) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + "Alpha,Drama,France,nineteen,95\r\n\xFF\r\n");
+    WriteBytes(folder.Path() / "f.dat", BytesOf(kFilmA));
+    MakeReadOnly(folder.Path() / "f.dat");
+    const TToolRun run =
+        RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("f.dat")) +
+                           ": access denied (a read-only file, a folder or a device)\n");
+}
+
+// A doubled quote after a byte that is not UTF-8 ends the reading there,
+// once.
+TEST(Import, OfAWrongByteBeforeADoubledQuoteSaysOneError) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + "\"Al\xD0\"\"pha\",Drama,France,1999,95\r\n");
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    EXPECT_EQ(run.status, 1);
+    const std::string csv = ToUtf8(folder.Name("in.csv"));
+    EXPECT_EQ(run.err, "videoteka-films: " + csv +
+                           ":2: column 1 (title): bytes that are not UTF-8 in a file read as "
+                           "UTF-8; save it as CSV in UTF-8, or say how it is written with "
+                           "--encoding\nvideoteka-films: " +
+                           csv + ": 1 error; the film file is not written\n");
+}
+
+// ---- What import tells of the films it wrote ----
+
+TEST(Import, WithReplaceNamesEveryTextItChanged) {
+    TTempFolder folder;
+    std::string csv = kHeadings + "Léon,Drama,France,1994,110\r\n"
+                                  "Москва слезам не верит,Драма,СССР,1979,150\r\n";
+    for (int i = 0; i < 11; ++i)
+        csv += "Straße,Drama,Germany,1999,95\r\n";
+    WriteText(folder.Path() / "in.csv", csv);
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
+                                  u"--replace", u"--code-page", u"1251"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string in = "videoteka-films: " + ToUtf8(folder.Name("in.csv"));
+    EXPECT_NE(run.err.find(in + ":2: column 1 (title): \"Léon\" became \"L?on\"\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(in + ":3: column 1 (title): \"Москва слезам не верит\" became \"Москва "
+                                "слезам не вер\"\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(in + ":11: column 1 (title): \"Straße\" became \"Stra?e\"\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(in + ":12:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("... and 3 more\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("f.dat: 13 texts changed to fit code page 1251 and the fields\n"),
+              std::string::npos)
+        << run.err;
+}
+
+// Import writes what it is given, and says which of the films written check
+// will name, in check's own words.
+TEST(Import, NamesTheFilmsThatCheckWillName) {
+    TTempFolder folder;
+    std::string csv = kHeadings + kFilm + "\"Two\nlines\",Drama,France,1999,95\r\n" +
+                      "Alpha,Drama,France,0,95\r\n";
+    for (int i = 0; i < 10; ++i)
+        csv += "Alpha,Drama,France,1999,0\r\n";
+    WriteText(folder.Path() / "in.csv", csv);
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string in = "videoteka-films: " + ToUtf8(folder.Name("in.csv"));
+    EXPECT_NE(run.err.find(in + ":3: warning: title: character 4 is byte 0x0A, which is no text\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(in + ":5: warning: year 0: no film has it\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(in + ":6: warning: running time 0 minutes: no film has it\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(in + ":14:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("... and 2 more\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("f.dat: warning: videoteka-films check will name 12 films written here"),
+              std::string::npos)
+        << run.err;
+    const TToolRun check = RunTool({u"check", folder.Name("f.dat")});
+    EXPECT_NE(check.out.find("f.dat: 12 records with problems"), std::string::npos) << check.out;
+}
+
+// ---- Numbers in words ----
+
+struct TPluralCase {
+    TLanguage language;
+    const char* number;
+    std::string said;
+};
+
+class PluralForm : public testing::TestWithParam<TPluralCase> {};
+
+TEST_P(PluralForm, GoesWithItsNumber) {
+    const TMessages messages(GetParam().language);
+    EXPECT_EQ(messages.Say(TText::NotWritten, {"in.csv", GetParam().number}), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, PluralForm,
+    testing::Values(
+        TPluralCase{TLanguage::English, "1", "in.csv: 1 error; the film file is not written"},
+        TPluralCase{TLanguage::English, "2", "in.csv: 2 errors; the film file is not written"},
+        TPluralCase{TLanguage::English, "0", "in.csv: 0 errors; the film file is not written"},
+        TPluralCase{TLanguage::English, "101", "in.csv: 101 errors; the film file is not written"},
+        TPluralCase{TLanguage::Russian, "1", "in.csv: 1 ошибка; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "2", "in.csv: 2 ошибки; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "4", "in.csv: 4 ошибки; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "5", "in.csv: 5 ошибок; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "11", "in.csv: 11 ошибок; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "12", "in.csv: 12 ошибок; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "21", "in.csv: 21 ошибка; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "22", "in.csv: 22 ошибки; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "111", "in.csv: 111 ошибок; файл фильмов не записан"},
+        TPluralCase{TLanguage::Russian, "1000000001",
+                    "in.csv: 1000000001 ошибка; файл фильмов не записан"}),
+    [](const auto& info) {
+        return std::string(info.param.language == TLanguage::English ? "English" : "Russian") +
+               info.param.number;
+    });
+
+TEST(PluralForm, ReadsAsAPersonWouldWriteIt) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "f.dat", Joined(BytesOf(kFilmA), {1}));
+    const TToolRun english = RunTool({u"check", folder.Name("f.dat")});
+    EXPECT_NE(english.out.find("f.dat: 1 whole record\n"), std::string::npos) << english.out;
+    EXPECT_NE(english.out.find("f.dat: 1 byte after the last whole record"), std::string::npos)
+        << english.out;
+    const TToolRun russian = RunTool({u"check", folder.Name("f.dat")}, TLanguage::Russian);
+    EXPECT_NE(russian.out.find("f.dat: 1 целая запись\n"), std::string::npos) << russian.out;
+    EXPECT_NE(russian.out.find("f.dat: после последней целой записи 1 байт: часть записи"),
+              std::string::npos)
+        << russian.out;
+}
+
+TEST(PluralForm, LanguagesAreTakenInTheUsersOrder) {
+    EXPECT_EQ(LanguageOf(std::vector<std::string>{"de", "ru", "en"}), TLanguage::Russian);
+    EXPECT_EQ(LanguageOf(std::vector<std::string>{"en", "ru"}), TLanguage::English);
+    EXPECT_EQ(LanguageOf(std::vector<std::string>{"fr"}), TLanguage::English);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "FilmsToolTesting.h"
 
+#include "filmfile/FilmEncoding.h"
+#include "filmfile/TAnsiCodePage.h"
+#include "filmfile/TCodePageEncoder.h"
 #include "films/TOutput.h"
 #include "films/TStringOutput.h"
 #include "os/Files.h"
@@ -51,6 +54,42 @@ std::vector<std::uint8_t> RandomFilms(std::mt19937_64& random, std::size_t count
         bytes.insert(bytes.end(), film.Bytes(), film.Bytes() + FilmRecordSize);
     }
     return bytes;
+}
+
+std::vector<TFilmRecord> TrickyFilms() {
+    struct TTexts {
+        const char* title;
+        const char* genre;
+        const char* country;
+        std::int32_t year;
+        std::int32_t duration;
+    };
+    static const TTexts kTexts[] = {
+        {"Ёжик в тумане", "мультфильм", "СССР", 1975, 10},
+        {"«Броненосец»", "драма", "СССР", 1925, 75},
+        {"Say \"hi\", Ёлка", "комедия; драма", "США, Канада", 1999, 95},
+        {"007", "9/11", "1+1", 1962, 110},
+        {"1E6", "3.14", "1,5", 2001, 90},
+        {"Первая\nвторая", "=1+1", "-Минус", 1966, 88},
+        {"Июнь 1941", "TRUE", "ИСТИНА", 1941, 120},
+        {" 1970 ", "'007", "''=x", 1970, 101},
+        {"12 Angry Men", "2001: A Space", "Q1", 1957, 96},
+        {"1 000", "$5", "50%", 2010, 100},
+        {"@SUM(A1)", "+7 495", "'", 2020, 60},
+        {"", "", "", 1888, 1},
+    };
+    const TCodePageEncoder encoder{TAnsiCodePage(1251)};
+    std::vector<TFilmRecord> films;
+    for (const TTexts& texts : kTexts) {
+        TFilmRecord film{};
+        EncodeFilmText(std::string_view(texts.title), 0, encoder, false, film);
+        EncodeFilmText(std::string_view(texts.genre), 1, encoder, false, film);
+        EncodeFilmText(std::string_view(texts.country), 2, encoder, false, film);
+        film.Year.Set(texts.year);
+        film.Duration.Set(texts.duration);
+        films.push_back(film);
+    }
+    return films;
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {

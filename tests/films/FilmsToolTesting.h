@@ -29,6 +29,16 @@ TToolRun RunTool(const std::vector<std::u16string>& arguments,
 // text are zero: the films an export and an import carry through unchanged.
 std::vector<std::uint8_t> RandomFilms(std::mt19937_64& random, std::size_t count);
 
+// Films whose texts a CSV reader or a spreadsheet is likely to get wrong:
+// Cyrillic, Ё, «», quotes, commas, semicolons, a line break, texts a
+// spreadsheet reads as numbers, dates or truth values ("007", "9/11",
+// "1+1", "1E6", "3.14", "Июнь 1941", "TRUE"), formulas ("=…", "-…") and
+// apostrophes before them, all in code page 1251, with the years and
+// running times of films. The tool is to be told --code-page 1251 for them.
+std::vector<TFilmRecord> TrickyFilms();
+// One of them holds a line break, which check names; that one's index.
+inline constexpr std::size_t kTrickyFilmWithALineBreak = 5;
+
 // The files in the folder, by name.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 

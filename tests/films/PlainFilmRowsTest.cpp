@@ -9,7 +9,7 @@
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TCodePageEncoder.h"
 #include "filmfile/TFilmRecord.h"
-#include "films/FormulaMark.h"
+#include "films/SpreadsheetMark.h"
 #include "films/TCsvReader.h"
 #include "films/TPlainFilmRows.h"
 
@@ -24,6 +24,8 @@
 namespace {
 
 using TBytes = std::vector<std::uint8_t>;
+
+constexpr int kThisYear = 2026;
 
 const TCodePageEncoder& Encoder1251() {
     static const TCodePageEncoder encoder{TAnsiCodePage(1251)};
@@ -43,8 +45,8 @@ std::optional<TBytes> ReadTheLongWay(const std::string& row, char separator) {
     TFilmRecord record;
     for (int column = 0; column < 5; ++column) {
         const std::string_view text = films.fields[static_cast<std::size_t>(column)].text;
-        if (!EncodeFilmText(column < 3 ? WithoutFormulaMark(text) : text, column, Encoder1251(),
-                            false, record)
+        if (!EncodeFilmText(column < 3 ? WithoutMark(text) : text, column, Encoder1251(), false,
+                            record)
                  .Written())
             return std::nullopt;
     }
@@ -63,7 +65,7 @@ struct TPlainRead {
 // end that is none of theirs, as the reader's block is.
 TPlainRead ReadPlainly(const std::string& rows, char separator, std::size_t most = 100) {
     const std::string block = rows + "\n";
-    const TPlainFilmRows plain(Encoder1251(), separator);
+    const TPlainFilmRows plain(Encoder1251(), separator, kThisYear);
     std::vector<std::uint8_t> records(most * FilmRecordSize);
     TPlainRead result;
     result.read = plain.Read(std::string_view(block.data(), rows.size()), records.data(), most);
@@ -101,15 +103,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TRowCase{"Ascii", "Alpha,Drama,France,1999,95\r\n"},
                     TRowCase{"Cyrillic", "Война и мир,Драма,СССР,1966,431\n"},
                     TRowCase{"Semicolons", "Фильм, и всё;Драма;СССР;1966;431\r\n", ';'},
+                    TRowCase{"Tabs", "Фильм, и всё; и ещё\tДрама\tСССР\t1966\t431\r\n", '\t'},
                     TRowCase{"CrAlone", "Alpha,Drama,France,1999,95\r"},
-                    TRowCase{"EmptyTexts", ",,,0,0\n"},
-                    TRowCase{"FullFields",
-                             "Двадцать букв ровно!,Twenty letters here!,Семнадцать знаков,1,2\n"},
-                    TRowCase{"FarthestNumbers", "a,b,c,-2147483648,2147483647\n"},
-                    TRowCase{"TenDigits", "a,b,c,0000001999,-000000095\n"},
-                    TRowCase{"MinusZero", "a,b,c,-0,0\n"},
+                    TRowCase{"EmptyTexts", ",,,1999,95\n"},
+                    TRowCase{
+                        "FullFields",
+                        "Двадцать букв ровно!,Twenty letters here!,Семнадцать знаков,1999,95\n"},
+                    TRowCase{"FirstAndLastOfTheFilms", "a,b,c,1888,100000\n"},
+                    TRowCase{"LeadingZeros", "a,b,c,0000001999,0000000000095\n"},
+                    TRowCase{"SpacesAroundNumbers", "a,b,c, 1999 ,\t95\n"},
                     TRowCase{"FormulaOfAnotherProgram", "=1+1,+Drama,-,1999,95\n"},
-                    TRowCase{"OtherLettersOfTheCodePage", "Ёё,«Жанр»,Україна,1,2\n"}),
+                    TRowCase{"ValueOfAnotherProgram", "007,9/11,1E6,1999,95\n"},
+                    TRowCase{"OtherLettersOfTheCodePage", "Ёё,«Жанр»,Україна,1999,95\n"},
+                    // Quoted as spreadsheet programs quote every text cell.
+                    TRowCase{"Quoted", "\"Alpha\",\"Драма\",\"\",1999,95\n"},
+                    TRowCase{"QuotedSeparators", "\"A, B\";\"C; D\";\"E\";1999;95\r\n", ';'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RowForTheReader : public testing::TestWithParam<TRowCase> {};
@@ -124,8 +132,18 @@ TEST_P(RowForTheReader, IsLeftWhereItStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowForTheReader,
-    testing::Values(TRowCase{"Quoted", "\"Alpha\",Drama,France,1999,95\n"},
-                    TRowCase{"QuotedLast", "Alpha,Drama,France,1999,\"95\"\n"},
+    testing::Values(TRowCase{"QuotedNumber", "Alpha,Drama,France,1999,\"95\"\n"},
+                    TRowCase{"QuoteDoubled", "\"Say \"\"hi\"\"\",Drama,France,1999,95\n"},
+                    TRowCase{"LineBreakQuoted", "\"Alpha\nBeta\",Drama,France,1999,95\n"},
+                    TRowCase{"TextAfterTheQuote", "\"Alpha\"x,Drama,France,1999,95\n"},
+                    TRowCase{"ApostropheQuoted", "\"'007\",Drama,France,1999,95\n"},
+                    TRowCase{"ControlCharacter", "Al\x01pha,Drama,France,1999,95\n"},
+                    TRowCase{"TabInAText", "Al\tpha,Drama,France,1999,95\n"},
+                    TRowCase{"HoleOfTheCodePage", "Al\xC2\x98pha,Drama,France,1999,95\n"},
+                    TRowCase{"YearBeforeFilms", "Alpha,Drama,France,1887,95\n"},
+                    TRowCase{"YearFarAhead", "Alpha,Drama,France,2037,95\n"},
+                    TRowCase{"RunningTimeZero", "Alpha,Drama,France,1999,0\n"},
+                    TRowCase{"RunningTimeOfMonths", "Alpha,Drama,France,1999,100001\n"},
                     TRowCase{"QuoteInside", "Al\"pha,Drama,France,1999,95\n"},
                     TRowCase{"Apostrophe", "'=1+1,Drama,France,1999,95\n"},
                     TRowCase{"TitleOneTooLong", "Двадцать одна буква!!,Drama,France,1999,95\n"},
@@ -140,10 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TRowCase{"EmptyNumber", "Alpha,Drama,France,,95\n"},
                     TRowCase{"PlusSign", "Alpha,Drama,France,+1999,95\n"},
                     TRowCase{"Minus", "Alpha,Drama,France,-,95\n"},
-                    TRowCase{"ElevenDigits", "Alpha,Drama,France,00000001999,95\n"},
                     TRowCase{"PastThe32Bits", "Alpha,Drama,France,2147483648,95\n"},
                     TRowCase{"BelowThe32Bits", "Alpha,Drama,France,1999,-2147483649\n"},
-                    TRowCase{"SpaceInANumber", "Alpha,Drama,France,1999 ,95\n"},
+                    TRowCase{"SpaceInsideANumber", "Alpha,Drama,France,19 99,95\n"},
                     TRowCase{"NoLineEnd", "Alpha,Drama,France,1999,95"},
                     TRowCase{"CutInsideAText", "Alpha,Dra"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -178,16 +195,16 @@ TEST_P(RowsInOnePass, AreReadUpToWhereTheyStop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowsInOnePass,
-    testing::Values(TRunCase{"UpToTheFirstRowForTheReader", "A,B,C,1,2\r\nD,E,F,3,4\rG,H,I,5,6\n",
-                             "\"J\",K,L,7,8\nM,N,O,9,10\n", 100, 3, false, true},
-                    TRunCase{"BeforeAnEmptyLine", "A,B,C,1,2\rD,E,F,3,4\r", "\r\nG,H,I,5,6\n", 100,
-                             2, true, false},
-                    TRunCase{"NoMoreThanThereIsRoomFor", "A,B,C,1,2\nD,E,F,3,4\n", "G,H,I,5,6\n", 2,
-                             2, false, false},
-                    // A CR as the block's last byte ends its row; whether an LF follows
-                    // is the reader's to see in the next block.
-                    TRunCase{"EndedByACrAtTheEndOfTheBytes", "A,B,C,1,2\r", "", 100, 1, true,
-                             false}),
+    testing::Values(
+        TRunCase{"UpToTheFirstRowForTheReader", "A,B,C,1901,2\r\nD,E,F,1903,4\rG,H,I,1905,6\n",
+                 "\"J\"\"\",K,L,1907,8\nM,N,O,1909,10\n", 100, 3, false, true},
+        TRunCase{"BeforeAnEmptyLine", "A,B,C,1901,2\rD,E,F,1903,4\r", "\r\nG,H,I,1905,6\n", 100, 2,
+                 true, false},
+        TRunCase{"NoMoreThanThereIsRoomFor", "A,B,C,1901,2\nD,E,F,1903,4\n", "G,H,I,1905,6\n", 2, 2,
+                 false, false},
+        // A CR as the block's last byte ends its row; whether an LF follows
+        // is the reader's to see in the next block.
+        TRunCase{"EndedByACrAtTheEndOfTheBytes", "A,B,C,1901,2\r", "", 100, 1, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Rows of pieces that are plain, odd or wrong, at random: every row read in
@@ -203,15 +220,27 @@ std::string RandomText(std::mt19937_64& random) {
     const std::size_t length = random() % 22;
     for (std::size_t i = 0; i < length; ++i)
         text += random() % 30 != 0 ? pieces[random() % 5] : pieces[random() % pieces.size()];
+    // Often quoted, as spreadsheets quote every text, the quotes inside
+    // doubled or not.
+    if (random() % 3 == 0) {
+        std::string quoted = "\"";
+        for (const char c : text)
+            quoted += c == '"' && random() % 2 == 0 ? std::string("\"\"") : std::string(1, c);
+        return quoted + "\"";
+    }
     return text;
 }
 
 std::string RandomNumber(std::mt19937_64& random) {
     static const std::vector<std::string> odd = {
-        "", "-", "+1", " 1", "1 ", "2147483648", "-2147483649", "00000000001", "1.5", "x"};
+        "",    "-", "+1", " 1999", "95 ",  "\t95",   "2147483648", "-2147483649", "00000000001999",
+        "1.5", "x", "0",  "1887",  "2037", "100001", "\"95\""};
     if (random() % 8 == 0)
         return odd[random() % odd.size()];
-    return std::to_string(static_cast<std::int32_t>(random()) >> (random() % 32));
+    // Mostly what films have, but any 32-bit number too.
+    if (random() % 4 == 0)
+        return std::to_string(static_cast<std::int32_t>(random()) >> (random() % 32));
+    return std::to_string(1888 + random() % 140);
 }
 
 TEST(PlainRows, AreReadAsTheLongWayReadsThem) {
@@ -222,7 +251,7 @@ TEST(PlainRows, AreReadAsTheLongWayReadsThem) {
     std::size_t plainRows = 0;
     std::size_t otherRows = 0;
     for (int n = 0; n < 20000; ++n) {
-        const char separator = random() % 4 == 0 ? ';' : ',';
+        const char separator = "\t;,,"[random() % 4];
         std::string row;
         const std::size_t columns = random() % 10 == 0 ? 4 + random() % 3 : 5;
         for (std::size_t c = 0; c < columns; ++c) {

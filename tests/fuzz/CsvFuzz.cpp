@@ -1,4 +1,5 @@
-// A CSV of any contents, imported into a new film file or appended to one:
+// A CSV of any contents, in any encoding the tool reads or is told,
+// imported into a new film file or appended to one:
 // the tool never crashes and never leaves part of a film file. Either it
 // succeeds, and the film file holds exactly the films of the CSV's rows,
 // which export gives back, or it fails with a message, and the new film
@@ -10,10 +11,12 @@
 
 #include "filmfile/TFilmRecord.h"
 #include "films/FilmsTool.h"
+#include "films/SpreadsheetMark.h"
 #include "films/TOutput.h"
 #include "films/TStringOutput.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,25 +44,32 @@ int Run(const std::vector<std::u16string>& arguments, std::string& out) {
     return status;
 }
 
-// The data rows of a CSV, field for field, as the tool's reader reads them.
-TCsvRows DataRows(const std::string& csv) {
-    TCsvRows rows = ReadCsv(csv).rows;
-    if (!rows.empty())
-        rows.erase(rows.begin());
+// The films' rows of a CSV, field for field, as the tool's reader reads
+// them: after the first row that holds anything, the headings, the rows
+// that hold anything.
+TCsvRows DataRows(const std::string& csv, std::optional<TTextEncoding> encoding, unsigned codePage) {
+    TCsvRows rows;
+    bool headings = false;
+    for (auto& row : ReadCsv(csv, 1 << 20, encoding, codePage).rows) {
+        if (std::all_of(row.begin(), row.end(), [](const std::string& f) { return f.empty(); }))
+            continue;
+        if (headings)
+            rows.push_back(std::move(row));
+        headings = true;
+    }
     return rows;
 }
 
-// How a text of a CSV reads back: marked when it starts as a formula does,
-// and a mark before one kept.
+// How a text of a CSV reads back: without its mark, and marked again.
 std::string Exported(const std::string& text) {
-    const bool formula =
-        !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
-    return formula ? "'" + text : text;
+    const std::string film(WithoutMark(text));
+    return NeedsMark(film) ? "'" + film : film;
 }
 
-// How a number the user wrote reads back: leading zeros and "-0" go.
+// How a number the user wrote reads back: spaces around it, leading zeros
+// and "-0" go.
 std::string Canonical(const std::string& number) {
-    return std::to_string(std::stoll(number));
+    return std::to_string(std::stoll(number.substr(number.find_first_not_of(" \t"))));
 }
 
 } // namespace
@@ -71,6 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool append = (mode & 1) != 0;
     const bool replace = (mode & 2) != 0;
     const std::u16string codePage = (mode & 4) != 0 ? u"1252" : u"1251";
+    // Told nothing, or one of the encodings the tool reads.
+    constexpr const char16_t* kEncodings[] = {nullptr, u"utf-8", u"utf-16le", u"utf-16be",
+                                              u"code-page"};
+    constexpr std::optional<TTextEncoding> kGiven[] = {
+        std::nullopt, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE,
+        TTextEncoding::CodePage};
+    const std::size_t encoding = (mode >> 3) % 5;
     ++data;
     --size;
 
@@ -94,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arguments.push_back(u"--append");
     if (replace)
         arguments.push_back(u"--replace");
+    if (kEncodings[encoding] != nullptr) {
+        arguments.push_back(u"--encoding");
+        arguments.push_back(kEncodings[encoding]);
+    }
     std::string ignored;
     const int status = Run(arguments, ignored);
     Check(status == 0 || status == 1);
@@ -115,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TBytes written = ReadAll(films);
     Check(written.size() % FilmRecordSize == 0);
     Check(std::equal(old.begin(), old.end(), written.begin()));
-    const auto rows = DataRows(std::string(reinterpret_cast<const char*>(data), size));
+    const unsigned codePageNumber = (mode & 4) != 0 ? 1252 : 1251;
+    const auto rows = DataRows(std::string(reinterpret_cast<const char*>(data), size),
+                               kGiven[encoding], codePageNumber);
     Check(written.size() - old.size() == rows.size() * FilmRecordSize);
     if (replace || append)
         return 0;
@@ -125,10 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a spreadsheet's formula, and every number as the number it was.
     std::string exported;
     Check(Run({u"export", films.u16string(), u"--code-page", codePage}, exported) == 0);
-    const auto back = DataRows(exported);
+    const auto back = DataRows(exported, TTextEncoding::Utf8, codePageNumber);
     Check(back.size() == rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        Check(rows[r].size() == 5 && back[r].size() == 5);
+        Check(rows[r].size() >= 5 && back[r].size() == 5);
         for (std::size_t c = 0; c < 3; ++c)
             Check(back[r][c] == Exported(rows[r][c]));
         for (std::size_t c = 3; c < 5; ++c)

@@ -1,0 +1,189 @@
+// The film tool with a real spreadsheet program: LibreOffice Calc, run
+// headless, opens the tool's CSV with its default settings (as a
+// double-click does: no column is told to be text) and saves it again as
+// CSV, as a Russian-language spreadsheet's CSV in code page 1251 with ";",
+// as "Unicode text" (UTF-16 and tabs) or as UTF-8; the tool imports each to
+// the very films it exported. Each run of the spreadsheet has its own
+// profile in the test's own folder, so that runs side by side share
+// nothing.
+
+#include "CsvTesting.h"
+#include "FilmsToolTesting.h"
+
+#include "filmfile/TFilmRecord.h"
+#include "films/SpreadsheetMark.h"
+#include "films/TCsvWriter.h"
+#include "films/TOutput.h"
+#include "films/TStringOutput.h"
+
+#include "../filmfile/FilmFileTesting.h"
+#include "../filmfile/TTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Converts the files as LibreOffice's CSV filter does, in one run: read
+// with the options `in`, saved with `out` (separator, quote, character set,
+// first line: 44 ",", 59 ";", 9 tab; 76 UTF-8, 34 code page 1251, 65535
+// UTF-16), in the locale given, into the folder's "saved"; the files saved.
+std::vector<fs::path> ThroughLibreOffice(const TTempFolder& folder,
+                                         const std::vector<fs::path>& files, const char* in,
+                                         const char* out, const char* locale) {
+    const fs::path saved = folder.Path() / "saved";
+    fs::create_directories(saved);
+    std::vector<std::string> words = {VIDEOTEKA_SOFFICE,
+                                      "-env:UserInstallation=file://" +
+                                          (folder.Path() / "profile").string(),
+                                      "--headless",
+                                      "--norestore",
+                                      "--convert-to",
+                                      std::string("csv:Text - txt - csv (StarCalc):") + out,
+                                      std::string("--infilter=CSV:") + in,
+                                      "--outdir",
+                                      saved.string()};
+    for (const fs::path& file : files)
+        words.push_back(file.string());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"HOME=" + folder.Path().string(), "PATH=/usr/bin:/bin",
+                                          std::string("LANG=") + locale,
+                                          std::string("LC_ALL=") + locale};
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = (folder.Path() / "soffice.log").string();
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+        waitpid(child, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "soffice: " << status;
+    std::vector<fs::path> result;
+    for (const fs::path& file : files) {
+        result.push_back(saved / file.filename().replace_extension(".csv"));
+        EXPECT_TRUE(fs::exists(result.back())) << result.back();
+    }
+    return result;
+}
+
+// The tricky films exported by the tool, as `options` says.
+fs::path Exported(const TTempFolder& folder, const std::vector<std::u16string>& options,
+                  const std::string& name) {
+    WriteBytes(folder.Path() / "films.dat", BytesOf(TrickyFilms()));
+    std::vector<std::u16string> arguments = {u"export",         folder.Name("films.dat"), u"-o",
+                                             folder.Name(name), u"--code-page",           u"1251"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return folder.Path() / name;
+}
+
+TBytes Imported(const TTempFolder& folder, const fs::path& csv) {
+    const fs::path films = folder.Path() / (csv.stem().string() + "-back.dat");
+    const TToolRun run = RunTool({u"import", csv.u16string(), u"-o", films.u16string(),
+                                  u"--code-page", u"1251", u"--force"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadBytes(films);
+}
+
+struct TRoundTripCase {
+    const char* name;
+    bool excel;
+    const char* locale;
+};
+
+void PrintTo(const TRoundTripCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ThroughASpreadsheet : public testing::TestWithParam<TRoundTripCase> {};
+
+// Export, open in the spreadsheet, save as CSV, import: the same films. The
+// same texts without their marks come back changed, which shows that the
+// spreadsheet read them with its defaults, as a user's would.
+TEST_P(ThroughASpreadsheet, NoFilmIsChanged) {
+    const TRoundTripCase& c = GetParam();
+    TTempFolder folder;
+    const fs::path marked =
+        c.excel ? Exported(folder, {u"--excel"}, "marked.csv") : Exported(folder, {}, "marked.csv");
+    const char separator = c.excel ? ';' : ',';
+    TStringOutput text;
+    TCsvWriter unmarked(text, separator);
+    for (const auto& row : ReadCsv([&] {
+                               const TBytes bytes = ReadBytes(marked);
+                               return std::string(bytes.begin(), bytes.end());
+                           }())
+                               .rows) {
+        for (const std::string& field : row)
+            unmarked.Field(WithoutMark(field));
+        unmarked.EndRow();
+    }
+    ASSERT_EQ(unmarked.Flush(), 0);
+    WriteBytes(folder.Path() / "unmarked.csv", TBytes(text.text.begin(), text.text.end()));
+    const char* const options = c.excel ? "59,34,76,1" : "44,34,76,1";
+    const std::vector<fs::path> saved = ThroughLibreOffice(
+        folder, {marked, folder.Path() / "unmarked.csv"}, options, options, c.locale);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(Imported(folder, saved[0]), BytesOf(TrickyFilms()));
+    EXPECT_NE(Imported(folder, saved[1]), BytesOf(TrickyFilms()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, ThroughASpreadsheet,
+                         testing::Values(TRoundTripCase{"Csv", false, "en_US.UTF-8"},
+                                         TRoundTripCase{"CsvInRussian", false, "ru_RU.UTF-8"},
+                                         TRoundTripCase{"Excel", true, "en_US.UTF-8"},
+                                         TRoundTripCase{"ExcelInRussian", true, "ru_RU.UTF-8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TFormatCase {
+    const char* name;
+    const char* options; // of LibreOffice's CSV filter, to save
+};
+
+void PrintTo(const TFormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SavedBySpreadsheet : public testing::TestWithParam<TFormatCase> {};
+
+// Each format a spreadsheet saves in imports to the films the tool's own
+// UTF-8 CSV imports to.
+TEST_P(SavedBySpreadsheet, ImportsToTheSameFilmsAsTheUtf8Original) {
+    TTempFolder folder;
+    const fs::path original = Exported(folder, {}, "films.csv");
+    const TBytes films = Imported(folder, original);
+    ASSERT_EQ(films, BytesOf(TrickyFilms()));
+    const std::vector<fs::path> saved =
+        ThroughLibreOffice(folder, {original}, "44,34,76,1", GetParam().options, "ru_RU.UTF-8");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(Imported(folder, saved[0]), films);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SavedBySpreadsheet,
+                         testing::Values(TFormatCase{"CodePageWithSemicolons", "59,34,34,1"},
+                                         TFormatCase{"CodePageWithCommas", "44,34,34,1"},
+                                         TFormatCase{"UnicodeText", "9,34,65535,1"},
+                                         TFormatCase{"Utf8WithSemicolons", "59,34,76,1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
