@@ -9,7 +9,9 @@
 // pick one (os::UserLanguages), and English is for every language but
 // Russian. "{0}", "{1}" ... stand for the values filled in; "{1|file|files}"
 // for the word that goes with the number in value 1, in the language's
-// plural forms (English: one, other; Russian: one, few, many).
+// plural forms (English: one, other; Russian: one, few, many). Why a file
+// operation failed is said by the words for its result (IoResultText.h),
+// which the window shares.
 enum class TLanguage { English, Russian };
 
 TLanguage LanguageOf(std::string_view isoCode);
@@ -37,14 +39,6 @@ enum class TText {
     ImportToStandardOutput,
     // Files
     FileFailure,
-    FileNotFound,
-    PathNotFound,
-    TooManyOpenFiles,
-    AccessDenied,
-    DiskFull,
-    FileChanged,
-    Interrupted,
-    IoError,
     Exists,
     AppendMissing,
     AppendPartial,
@@ -111,7 +105,6 @@ class TMessages {
 public:
     explicit TMessages(TLanguage language) : language_(language) {}
 
-    TLanguage Language() const { return language_; }
     // The text in the user's language with the values in place of "{0}" ...
     std::string Say(TText text, std::initializer_list<std::string_view> values = {}) const;
 
