@@ -140,8 +140,8 @@ void TCsvReader::EndOfLine(std::uint8_t byte) {
 }
 
 void TCsvReader::BeginField(TCsvRow& row) {
-    ++row.count;
-    field_ = row.count <= KeptFields ? &row.fields[row.count - 1] : &overflow_;
+    ++row.count_;
+    field_ = row.count_ <= KeptFields ? &row.fields[row.count_ - 1] : &overflow_;
     field_->characters = 0;
     field_->cut = false;
     field_->line = line_;
@@ -153,9 +153,9 @@ void TCsvReader::BeginField(TCsvRow& row) {
 
 bool TCsvReader::EndField(TCsvRow& row) {
     if (decoder_.InCharacter())
-        return Fail(TCsvFault::NotUtf8, field_->line, row.count);
+        return Fail(TCsvFault::NotUtf8, field_->line, row.count_);
     if (field_->characters != 0)
-        row.filled = row.count;
+        row.filled = row.count_;
     return true;
 }
 
@@ -190,7 +190,7 @@ void TCsvReader::EndText(std::size_t end) {
 }
 
 void TCsvReader::KeepRow(std::size_t runEnd) {
-    const std::size_t ended = std::min(row_->count - 1, KeptFields);
+    const std::size_t ended = std::min(row_->count_ - 1, KeptFields);
     for (std::size_t i = 0; i < ended; ++i) {
         TCsvField& field = row_->fields[i];
         if (field.text.data() != field.kept.data()) {
@@ -213,7 +213,7 @@ bool TCsvReader::Take(const TCsvRow& row, const std::uint8_t* first, std::size_t
             break;
         case TUtf8Decoder::TStep::Malformed:
         case TUtf8Decoder::TStep::Broken:
-            return Fail(TCsvFault::NotUtf8, field_->line, row.count);
+            return Fail(TCsvFault::NotUtf8, field_->line, row.count_);
         }
     }
     field_->characters = characters;
@@ -274,7 +274,7 @@ bool TCsvReader::Next(TCsvRow& row) {
     if (row.fields.size() < KeptFields)
         row.fields.resize(KeptFields);
     row.line = line_;
-    row.count = 0;
+    row.count_ = 0;
     row.filled = 0;
     row_ = &row;
     BeginField(row);
@@ -284,7 +284,7 @@ bool TCsvReader::Next(TCsvRow& row) {
             if (fault_ != TCsvFault::None)
                 return false;
             if (state_ == TState::Quoted)
-                return Fail(TCsvFault::UnclosedQuote, field_->line, row.count);
+                return Fail(TCsvFault::UnclosedQuote, field_->line, row.count_);
             EndText(state_ == TState::QuoteInQuoted ? runEnd_ : size_);
             return EndField(row);
         }
@@ -308,7 +308,7 @@ bool TCsvReader::Next(TCsvRow& row) {
                 break; // the field goes on in the next block
             const std::uint8_t byte = p[end];
             if (byte == '"')
-                return Fail(TCsvFault::QuoteInPlainField, line_, row.count);
+                return Fail(TCsvFault::QuoteInPlainField, line_, row.count_);
             ++at_;
             EndText(end);
             if (byte == separator) {
@@ -372,7 +372,7 @@ bool TCsvReader::Next(TCsvRow& row) {
                 EndOfLine(byte);
                 return EndField(row);
             }
-            return Fail(TCsvFault::TextAfterQuote, line_, row.count);
+            return Fail(TCsvFault::TextAfterQuote, line_, row.count_);
         }
         }
     }

@@ -36,14 +36,17 @@ struct TCsvRow {
     std::size_t line = 0; // where the row starts, counting from 1
     // The first fields of the row; Count() tells how many it has in all.
     std::vector<TCsvField> fields;
-    std::size_t count = 0;
     // How many up to the last one that holds anything: a spreadsheet leaves
     // empty fields after the last column it was given, and rows of nothing
     // but empty fields.
     std::size_t filled = 0;
 
-    std::size_t Count() const { return count; }
+    std::size_t Count() const { return count_; }
     bool Empty() const { return filled == 0; }
+
+private:
+    friend class TCsvReader; // which counts them as it reads
+    std::size_t count_ = 0;
 };
 
 enum class TCsvFault {
