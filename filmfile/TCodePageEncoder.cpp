@@ -9,9 +9,7 @@ TCodePageEncoder::TCodePageEncoder(const TAnsiCodePage& codePage) : number_(code
             page = static_cast<std::uint16_t>(pages_.size() / 256);
         }
         std::int16_t& entry = pages_[(page - 1u) * 256u + (c & 0xFFu)];
-        if (entry >= 0)
-            exact_ = false;
-        else
+        if (entry < 0)
             entry = static_cast<std::int16_t>(byte);
     }
     const auto byteOf = [this](unsigned c) -> std::int16_t {

@@ -16,27 +16,6 @@ public:
 
     unsigned Number() const { return number_; }
 
-    // The two levels of the table, by the character's high and low byte: a
-    // single-byte code page's characters lie in a few blocks of 256, so a
-    // few pages hold them. Taken out of the encoder by a loop over many
-    // characters, so that what it writes cannot be taken to change them.
-    struct TTable {
-        const std::uint16_t* pageOf; // 0: no character of the code page there
-        const std::int16_t* pages;   // 256 entries a page, -1 for no byte
-
-        bool Encode(char16_t c, std::uint8_t& byte) const {
-            const std::uint16_t page = pageOf[c >> 8];
-            if (page == 0)
-                return false;
-            const std::int16_t found = pages[(page - 1u) * 256u + (c & 0xFFu)];
-            if (found < 0)
-                return false;
-            byte = static_cast<std::uint8_t>(found);
-            return true;
-        }
-    };
-    TTable Table() const { return {pageOf_, pages_.data()}; }
-
     // The same for the characters of UTF-8 text of one or two bytes, nearly
     // every character of a film in any single-byte code page, at one lookup
     // each: ASCII by its byte, a two-byte sequence by its two bytes as they
@@ -52,15 +31,24 @@ public:
 
     // The byte for c, when c is a character of the code page. Two bytes
     // decoding to one character (no code page we know of does that) would
-    // give the lower byte, and Exact() would be false.
-    bool Encode(char16_t c, std::uint8_t& byte) const { return Table().Encode(c, byte); }
-
-    // Every byte decodes to a character of its own, so every byte comes back.
-    bool Exact() const { return exact_; }
+    // give the lower byte.
+    bool Encode(char16_t c, std::uint8_t& byte) const {
+        const std::uint16_t page = pageOf_[c >> 8];
+        if (page == 0)
+            return false;
+        const std::int16_t found = pages_[(page - 1u) * 256u + (c & 0xFFu)];
+        if (found < 0)
+            return false;
+        byte = static_cast<std::uint8_t>(found);
+        return true;
+    }
 
 private:
     unsigned number_;
-    bool exact_ = true;
+    // Two levels, by the character's high and low byte: a single-byte code
+    // page's characters lie in a few blocks of 256, so a few pages hold
+    // them. pageOf_ is 0 where no character of the code page is; a page has
+    // 256 entries, -1 for no byte.
     std::uint16_t pageOf_[256] = {};
     std::vector<std::int16_t> pages_;
     std::int16_t ascii_[128] = {};

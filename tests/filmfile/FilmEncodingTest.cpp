@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ class EncoderOfCodePage : public testing::TestWithParam<unsigned> {};
 TEST_P(EncoderOfCodePage, GivesBackEveryByteFromItsCharacter) {
     const TAnsiCodePage page(GetParam());
     const TCodePageEncoder encoder(page);
-    EXPECT_TRUE(encoder.Exact());
+    std::set<char16_t> characters;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        characters.insert(page.Decode(static_cast<std::uint8_t>(byte)));
+    EXPECT_EQ(characters.size(), 256u) << "a character of two bytes";
     EXPECT_EQ(encoder.Number(), GetParam());
     for (unsigned byte = 0; byte < 256; ++byte) {
         std::uint8_t back = 0;
