@@ -9,7 +9,7 @@
 
 void PrepareProcess() {
     os::StartUp();
-    TAnsiCodePage::RecordSystem();
+    TAnsiCodePage::System(); // asked once, now: every film file is read by its answer
     ChooseFontEngine();
 }
 

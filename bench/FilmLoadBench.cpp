@@ -527,7 +527,7 @@ std::vector<std::size_t> ParseSizes(int& argc, char** argv) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Self = fs::canonical("/proc/self/exe");
-    TAnsiCodePage::RecordSystem();
+    TAnsiCodePage::System(); // asked once, as the program asks it at start-up
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     ProvideDesignFontFamily();

@@ -15,22 +15,10 @@ TAnsiCodePage::TAnsiCodePage(unsigned codePage) : number_(codePage) {
     os::FillCodePageTable(codePage, table_);
 }
 
-namespace {
-
-const TAnsiCodePage& Recorded() {
+const TAnsiCodePage& TAnsiCodePage::System() {
     static const TAnsiCodePage page([] {
         const unsigned system = os::SystemAnsiCodePage();
         return system != 0 ? system : TAnsiCodePage::OwnLanguageCodePage;
     }());
     return page;
-}
-
-} // namespace
-
-void TAnsiCodePage::RecordSystem() {
-    Recorded();
-}
-
-const TAnsiCodePage& TAnsiCodePage::System() {
-    return Recorded();
 }

@@ -16,10 +16,8 @@ public:
     unsigned Number() const { return number_; }
     char16_t Decode(std::uint8_t byte) const { return table_[byte]; }
 
-    // Start-up asks the system once; everything later uses that answer.
-    static void RecordSystem();
-    // The recorded code page; asks the system on first use if start-up has
-    // not done so yet.
+    // The system's code page, asked of the system the first time, which is
+    // at start-up; everything later uses that answer.
     static const TAnsiCodePage& System();
 
 private:

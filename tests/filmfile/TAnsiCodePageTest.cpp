@@ -59,7 +59,6 @@ TEST(AnsiCodePage, UnknownCodePageShowsEachByteAsItsOwnCodePoint) {
 // Whatever page the system runs with (wine answers after its locale), the
 // recorded page is the system's single-byte one, or 1251 where there is none.
 TEST(AnsiCodePage, SystemIsTheSystemsSingleBytePageOrOwnLanguage) {
-    TAnsiCodePage::RecordSystem();
     const TAnsiCodePage& system = TAnsiCodePage::System();
 
     const unsigned reported = os::SystemAnsiCodePage();
