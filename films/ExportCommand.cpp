@@ -10,12 +10,12 @@
 #include "films/SpreadsheetMark.h"
 #include "films/TCsvWriter.h"
 #include "os/Utf8.h"
-#include "table/FilmTable.h"
-#include "table/TStringGrid.h"
+#include "table/FilmColumns.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,10 +25,8 @@ constexpr std::size_t kBlockRecords = 4096;
 
 // The headings of the window's table as it starts.
 void WriteHeadings(TCsvWriter& csv) {
-    TStringGrid grid;
-    SetUpFilmTable(grid);
-    for (int col = ColTitle; col <= ColDuration; ++col)
-        csv.Field(ToUtf8(grid.Cell(col, 0)));
+    for (const std::u16string_view heading : FilmHeadings)
+        csv.Field(ToUtf8(heading));
     csv.EndRow();
 }
 
