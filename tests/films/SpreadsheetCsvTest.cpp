@@ -305,7 +305,10 @@ class SpreadsheetMark : public testing::TestWithParam<TMarkCase> {};
 
 TEST_P(SpreadsheetMark, GoesOnEveryTextASpreadsheetWouldChange) {
     EXPECT_EQ(NeedsMark(GetParam().text), GetParam().marked);
-    const std::string marked = "'" + std::string(GetParam().text);
+    // Put together a step at a time: "'" + std::string(...) trips GCC 12's
+    // -Wrestrict at -O3, as the Windows release build compiles it.
+    std::string marked = "'";
+    marked += GetParam().text;
     EXPECT_EQ(WithoutMark(marked), GetParam().marked ? GetParam().text : marked);
 }
 
