@@ -219,21 +219,27 @@ std::string MistakeOf(const TParsed& parsed, unsigned command, const TMessages& 
 int RunFilmsTool(const std::vector<std::u16string>& arguments,
                  const TToolEnvironment& environment) {
     const TMessages messages(environment.language);
-    // The help, the version and a mistake on the command line are all the
-    // answer there is: one that cannot be written is not told of again.
+    // A mistake on the command line is told on the standard error, and there
+    // is nowhere left to tell that it could not be.
     const auto usageError = [&](const std::string& text) {
         static_cast<void>(environment.err.Write("videoteka-films: " + text + "\n"));
         return exitUsage;
     };
     const TParsed parsed = Parse(arguments, messages);
-    if (parsed.help) {
-        static_cast<void>(environment.out.Write(messages.Say(TText::Help)));
-        return exitDone;
-    }
-    if (parsed.version) {
-        static_cast<void>(environment.out.Write(messages.Say(TText::Version, {VIDEOTEKA_VERSION})));
-        return exitDone;
-    }
+    // The help and the version are the command's whole answer: one that
+    // cannot be written fails, as an export's would.
+    const auto answer = [&](const std::string& text) {
+        const TIoResult code = environment.out.Write(text);
+        if (code == ioOk)
+            return exitDone;
+        const TTool tool(parsed.options, environment, TAnsiCodePage::System());
+        tool.Error(tool.StandardOutputFailure(code));
+        return exitFailed;
+    };
+    if (parsed.help)
+        return answer(messages.Say(TText::Help));
+    if (parsed.version)
+        return answer(messages.Say(TText::Version, {VIDEOTEKA_VERSION}));
     if (!parsed.error.empty())
         return usageError(parsed.error);
     const TToolOptions& options = parsed.options;

@@ -1113,6 +1113,22 @@ TEST(CommandLine, HelpIsInTheUsersLanguage) {
     EXPECT_EQ(RunTool({u"--version"}).out, "videoteka-films " VIDEOTEKA_VERSION "\n");
 }
 
+// Asked for, the help and the version are all the tool has to say: a
+// standard output that takes none of it fails the command.
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenFails) {
+    struct TFull : TOutput {
+        TIoResult Write(std::string_view) override { return ioDiskFull; }
+    };
+    for (const char16_t* option : {u"--help", u"--version"}) {
+        SCOPED_TRACE(ToUtf8(option));
+        TFull out;
+        TStringOutput err;
+        const TToolEnvironment environment{out, err, os::StandardInput(), TLanguage::English, 2026};
+        EXPECT_EQ(RunFilmsTool({option}, environment), 1);
+        EXPECT_EQ(err.text, "videoteka-films: standard output: disk full\n");
+    }
+}
+
 TEST(CommandLine, MistakesAreSaidInTheUsersLanguage) {
     const TToolRun run = RunTool({u"expert"}, TLanguage::Russian);
     EXPECT_EQ(run.status, 2);
