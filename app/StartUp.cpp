@@ -14,6 +14,7 @@ void PrepareProcess() {
 }
 
 void PrepareApplication() {
-    QCoreApplication::setApplicationName(TitleFromProgramFile(QCoreApplication::applicationFilePath()));
+    QCoreApplication::setApplicationName(
+        TitleFromProgramFile(QCoreApplication::applicationFilePath()));
     ProvideDesignFontFamily();
 }

@@ -49,8 +49,8 @@ bool IsReservedName(std::u16string_view part) {
     for (std::u16string_view device : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"})
         if (SameName(part, device))
             return true;
-    if (part.size() != 4 || !(SameName(part.substr(0, 3), u"COM") ||
-                              SameName(part.substr(0, 3), u"LPT")))
+    if (part.size() != 4 ||
+        !(SameName(part.substr(0, 3), u"COM") || SameName(part.substr(0, 3), u"LPT")))
         return false;
     const char16_t number = part[3];
     return (number >= u'0' && number <= u'9') || number == u'\u00B9' || number == u'\u00B2' ||

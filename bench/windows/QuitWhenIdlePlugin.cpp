@@ -22,8 +22,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A top-level widget is the only widget without a parent.
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && watched->parent() == nullptr &&
-            !quitting_) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            watched->parent() == nullptr && !quitting_) {
             quitting_ = true;
             QTimer::singleShot(0, QCoreApplication::instance(), [] { std::_Exit(0); });
         }

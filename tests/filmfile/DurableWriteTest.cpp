@@ -482,7 +482,8 @@ std::string MakePrivateMounts() {
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
         // Itself inside as outside, so that what it makes is its own.
         if (!WriteTo("/proc/self/setgroups", "deny") ||
-            !WriteTo("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+            !WriteTo("/proc/self/uid_map",
+                     std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
             !WriteTo("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
             return std::string("skip: the user namespace takes no ids: ") + std::strerror(errno);
     } else {
@@ -683,9 +684,9 @@ protected:
     TChildResult AsTheOwner(const std::function<std::string()>& body) {
         return InChild(
             [&]() -> std::string {
-                if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||
-                                         ::setresgid(group, group, group) != 0 ||
-                                         ::setresuid(owner, owner, owner) != 0))
+                if (::geteuid() == 0 &&
+                    (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+                     ::setresuid(owner, owner, owner) != 0))
                     return std::string("skip: cannot become an ordinary user: ") +
                            std::strerror(errno);
                 const int fd = ::open(drop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

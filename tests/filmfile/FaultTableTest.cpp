@@ -130,10 +130,10 @@ int RunStep(TFilmSession& session, TStringGrid& grid, const TTempFolder& folder,
     return ioOk;
 }
 
-constexpr TSysCall kCalls[] = {TSysCall::Open,   TSysCall::Status, TSysCall::Truncate,
-                               TSysCall::Read,   TSysCall::Write,  TSysCall::Seek,
-                               TSysCall::Close,  TSysCall::Remove, TSysCall::Lookup,
-                               TSysCall::Sync,   TSysCall::SyncFolder};
+constexpr TSysCall kCalls[] = {TSysCall::Open,  TSysCall::Status,    TSysCall::Truncate,
+                               TSysCall::Read,  TSysCall::Write,     TSysCall::Seek,
+                               TSysCall::Close, TSysCall::Remove,    TSysCall::Lookup,
+                               TSysCall::Sync,  TSysCall::SyncFolder};
 
 TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::TAt>& faults) {
     TRun run;

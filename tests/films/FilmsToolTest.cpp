@@ -940,10 +940,9 @@ TEST(Check, FailsWhenItsReportCannotBeWritten) {
         EXPECT_EQ(RunFilmsTool({u"check", folder.Name("f.dat"), u"--repair"}, environment), 1);
         EXPECT_EQ(err.text.find("videoteka-films: standard output: disk full\n"), 0u) << err.text;
         if (c.cut) {
-            EXPECT_NE(
-                err.text.find("the last 2 bytes, part of a record, are cut off and kept in " +
-                              ToUtf8(folder.Name("f.dat.partial"))),
-                std::string::npos)
+            EXPECT_NE(err.text.find("the last 2 bytes, part of a record, are cut off and kept in " +
+                                    ToUtf8(folder.Name("f.dat.partial"))),
+                      std::string::npos)
                 << err.text;
             EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), whole);
             EXPECT_EQ(ReadBytes(folder.Path() / "f.dat.partial"), (TBytes{7, 7}));

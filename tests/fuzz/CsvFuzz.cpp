@@ -16,9 +16,9 @@
 #include "films/TStringOutput.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +47,8 @@ int Run(const std::vector<std::u16string>& arguments, std::string& out) {
 // The films' rows of a CSV, field for field, as the tool's reader reads
 // them: after the first row that holds anything, the headings, the rows
 // that hold anything.
-TCsvRows DataRows(const std::string& csv, std::optional<TTextEncoding> encoding, unsigned codePage) {
+TCsvRows DataRows(const std::string& csv, std::optional<TTextEncoding> encoding,
+                  unsigned codePage) {
     TCsvRows rows;
     bool headings = false;
     for (auto& row : ReadCsv(csv, 1 << 20, encoding, codePage).rows) {

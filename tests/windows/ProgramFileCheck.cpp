@@ -106,7 +106,8 @@ protected:
         const std::wstring key = std::wstring(L"\\StringFileInfo\\041904B0\\") + name;
         void* text = nullptr;
         UINT length = 0;
-        const bool there = VerQueryValueW(info_.data(), key.c_str(), &text, &length) && text != nullptr;
+        const bool there =
+            VerQueryValueW(info_.data(), key.c_str(), &text, &length) && text != nullptr;
         if (found != nullptr)
             *found = there;
         if (!there || length == 0)

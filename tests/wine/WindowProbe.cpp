@@ -89,7 +89,8 @@ QJsonObject Report(TForm1& form) {
     // The client rectangle as Windows itself has it, in device pixels.
     RECT client;
     if (GetClientRect(reinterpret_cast<HWND>(form.winId()), &client))
-        report["nativeClient"] = QJsonArray{int(client.left), int(client.top), int(client.right), int(client.bottom)};
+        report["nativeClient"] =
+            QJsonArray{int(client.left), int(client.top), int(client.right), int(client.bottom)};
     report["ansiCodePage"] = static_cast<int>(GetACP());
 #endif
     return report;
