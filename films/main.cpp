@@ -11,6 +11,10 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // A reader that has gone (`| head`) fails the next write, which the
+    // command tells as it tells a full disk, instead of ending the process
+    // before it can say so or say where a repair put the bytes it cut.
+    os::StartUp();
     // Ctrl-C while a file is written takes it back as any failure does.
     os::FailOnInterrupt();
     std::vector<std::u16string> arguments = os::CommandLine(argc, argv);

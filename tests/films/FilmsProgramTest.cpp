@@ -318,6 +318,80 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedImport,
                                          TInterruptCase{"NewByCtrlC", false, SIGINT},
                                          TInterruptCase{"NewHungUp", false, SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe whose reader has gone, as `| head -1` leaves it: the write fails
+// and is said, as a full disk is, rather than the program being ended by
+// the signal the system sends with it.
+struct TClosedPipeCase {
+    const char* name;
+    std::vector<std::string> arguments; // after the program's name; FILMS for the film file
+};
+
+void PrintTo(const TClosedPipeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class IntoAClosedPipe : public testing::TestWithParam<TClosedPipeCase> {};
+
+TEST_P(IntoAClosedPipe, FailsAndSaysSo) {
+    TTempFolder folder;
+    // Part of a record at the end, which a repair would cut.
+    TBytes films = BytesOf({kFilmA, kFilmB});
+    films.push_back(7);
+    WriteBytes(folder.Path() / "films.dat", films);
+    const std::string program = Program().string();
+    const std::string err = (folder.Path() / "program.err").string();
+    std::vector<std::string> words = {program};
+    for (const std::string& argument : GetParam().arguments)
+        words.push_back(argument == "FILMS" ? (folder.Path() / "films.dat").string() : argument);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"LC_ALL=C", "LANGUAGE="};
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    ::close(output[0]); // the reader is gone before the first write
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, output[1], 1);
+    posix_spawn_file_actions_addclose(&files, output[1]);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Started as a shell starts it, whatever this process ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &files, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    ::close(output[1]);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(TextOf(err), "videoteka-films: standard output: I/O error 109\n");
+    // Nothing was repaired that nobody heard of.
+    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), films);
+    EXPECT_FALSE(fs::exists(folder.Path() / "films.dat.partial"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, IntoAClosedPipe,
+                         testing::Values(TClosedPipeCase{"Export", {"export", "FILMS"}},
+                                         TClosedPipeCase{"CheckWithRepair",
+                                                         {"check", "FILMS", "--repair"}},
+                                         TClosedPipeCase{"Help", {"--help"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 TEST(FilmsProgram, EndsWithAStatusForEachOutcome) {
