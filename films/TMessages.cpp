@@ -287,10 +287,6 @@ static_assert(InOrder() && std::size(kTexts) == static_cast<std::size_t>(TText::
 
 } // namespace
 
-TLanguage LanguageOf(std::string_view isoCode) {
-    return isoCode == "ru" ? TLanguage::Russian : TLanguage::English;
-}
-
 TLanguage LanguageOf(const std::vector<std::string>& isoCodes) {
     for (const std::string& code : isoCodes) {
         if (code == "ru")

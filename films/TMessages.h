@@ -14,7 +14,6 @@
 // which the window shares.
 enum class TLanguage { English, Russian };
 
-TLanguage LanguageOf(std::string_view isoCode);
 // The first of the languages, by preference, that the tool speaks.
 TLanguage LanguageOf(const std::vector<std::string>& isoCodes);
 

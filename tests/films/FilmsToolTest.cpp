@@ -1133,9 +1133,9 @@ TEST(CommandLine, MistakesAreSaidInTheUsersLanguage) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "videoteka-films: неизвестная команда «expert»; подробнее: "
                        "videoteka-films --help\n");
-    EXPECT_EQ(LanguageOf("ru"), TLanguage::Russian);
-    EXPECT_EQ(LanguageOf("en"), TLanguage::English);
-    EXPECT_EQ(LanguageOf("de"), TLanguage::English);
+    EXPECT_EQ(LanguageOf(std::vector<std::string>{"ru"}), TLanguage::Russian);
+    EXPECT_EQ(LanguageOf(std::vector<std::string>{"en"}), TLanguage::English);
+    EXPECT_EQ(LanguageOf(std::vector<std::string>{"de"}), TLanguage::English);
 }
 
 // ---- The input is never the output ----
