@@ -98,9 +98,6 @@ public:
     // last ended by a CR alone when `endedByCr`.
     void Passed(std::size_t bytes, std::size_t lines, bool endedByCr);
 
-    // The line the next row starts on, as far as the reader has come.
-    std::size_t Line() const { return line_; }
-
     TCsvFault Fault() const { return fault_; }
     std::size_t FaultLine() const { return faultLine_; }
     std::size_t FaultColumn() const { return faultColumn_; }
