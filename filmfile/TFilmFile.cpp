@@ -254,12 +254,10 @@ void TFilmFile::CloseRecordFile() {
         Fail(ioNotOpenForInput);
         return;
     }
+    // The close this command asked for, whose failure the user hears of;
+    // the rest is letting go, as any drop does.
     const TIoResult code = file_.Close();
-    standard_ = os::NoFile;
-    position_ = 0;
-    seenSize_.reset();
-    ForgetCache();
-    state_ = TState::Closed;
+    DropFile();
     Fail(code);
 }
 
