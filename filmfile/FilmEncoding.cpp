@@ -19,11 +19,9 @@ struct TUtf16Characters {
     bool Next(char32_t& c) {
         if (at == text.size())
             return false;
-        const char16_t unit = text[at++];
-        c = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size() && text[at] >= 0xDC00 &&
-            text[at] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[at++] - 0xDC00u);
+        c = text[at++];
+        if (IsHighSurrogate(c) && at < text.size() && IsLowSurrogate(text[at]))
+            c = FromSurrogates(c, text[at++]);
         return true;
     }
 };

@@ -16,13 +16,6 @@ constexpr std::size_t kJudged = kChunk / 2;
 // No UTF-8 text holds this byte, so the reader finds it where it is.
 constexpr char kNoCharacter = '\xFF';
 
-bool IsHighSurrogate(unsigned unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(unsigned unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 } // namespace
 
 TInputText::TInputText(TSource source, const TAnsiCodePage& codePage,
@@ -166,9 +159,9 @@ bool TInputText::FromUtf16(std::uint8_t* out, std::size_t size, std::size_t& don
         if (IsHighSurrogate(c)) {
             if (rawSize_ - rawAt_ < 4)
                 break; // its other half is still to be read, or missing
-            const unsigned low = unit(rawAt_ + 2);
+            const char32_t low = unit(rawAt_ + 2);
             if (IsLowSurrogate(low)) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                c = FromSurrogates(c, low);
                 units = 2;
             }
         }

@@ -27,16 +27,9 @@ std::size_t Utf8Of(char32_t c, char* out) {
 
 namespace {
 
-void Append(std::uint32_t c, std::string& out) {
+void Append(char32_t c, std::string& out) {
     char bytes[4];
     out.append(bytes, Utf8Of(c, bytes));
-}
-
-bool IsHigh(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLow(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 } // namespace
@@ -47,12 +40,10 @@ bool ToUtf8(std::u16string_view text, std::string& utf8) {
     bool wellFormed = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (IsHigh(c) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            Append(0x10000 + ((static_cast<std::uint32_t>(c) - 0xD800) << 10) +
-                       (static_cast<std::uint32_t>(text[i + 1]) - 0xDC00),
-                   utf8);
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            Append(FromSurrogates(c, text[i + 1]), utf8);
             ++i;
-        } else if (IsHigh(c) || IsLow(c)) {
+        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
             Append(0xFFFD, utf8);
             wellFormed = false;
         } else {

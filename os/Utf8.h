@@ -76,6 +76,18 @@ private:
 // four; how many.
 std::size_t Utf8Of(char32_t c, char* out);
 
+// A character past U+FFFF is two UTF-16 units, a high surrogate and a low
+// one; either alone is no character.
+constexpr bool IsHighSurrogate(char32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+constexpr char32_t FromSurrogates(char32_t high, char32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // The program's texts are UTF-16; exception texts and POSIX file names are
 // bytes. An unpaired surrogate has no UTF-8 form: it is written as U+FFFD,
 // and the answer says the text was not well formed, so that a file name
