@@ -3,12 +3,12 @@
 #include "os/Faults.h"
 #include "os/Utf8.h"
 
+#include "../Languages.h"
 #include "SystemCalls.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -77,15 +77,6 @@ std::vector<std::u16string> CommandLine(int argc, char** argv) {
     return arguments;
 }
 
-namespace {
-
-// The language of a locale's name: "ru" of "ru_RU.UTF-8@euro".
-std::string LanguageOfLocale(std::string_view locale) {
-    return std::string(locale.substr(0, locale.find_first_of("_.@")));
-}
-
-} // namespace
-
 std::vector<std::string> UserLanguages() {
     // The first of these that is set is the locale, as it is for every
     // program that prints messages.
@@ -100,14 +91,8 @@ std::vector<std::string> UserLanguages() {
     if (language.empty() || language == "C" || language == "POSIX")
         return {"en"};
     std::vector<std::string> languages;
-    if (const char* list = std::getenv("LANGUAGE"); list != nullptr) {
-        for (std::string_view rest = list; !rest.empty();) {
-            const std::size_t colon = rest.find(':');
-            if (const std::string wanted = LanguageOfLocale(rest.substr(0, colon)); !wanted.empty())
-                languages.push_back(wanted == "C" || wanted == "POSIX" ? "en" : wanted);
-            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        }
-    }
+    if (const char* list = std::getenv("LANGUAGE"); list != nullptr)
+        AppendLanguagesOf(list, languages);
     languages.push_back(language);
     return languages;
 }

@@ -2,6 +2,7 @@
 
 #include "os/Faults.h"
 
+#include "../Languages.h"
 #include "SystemCalls.h"
 
 #include <shellapi.h> // after windows.h, which it needs
@@ -48,14 +49,7 @@ std::vector<std::string> UserLanguages() {
         std::string wanted;
         for (DWORD i = 0; i < length; ++i)
             wanted += list[i] < 0x80 ? static_cast<char>(list[i]) : '?';
-        for (std::size_t at = 0; at < wanted.size();) {
-            const std::size_t colon = std::min(wanted.find(':', at), wanted.size());
-            const std::string entry = wanted.substr(at, colon - at);
-            if (const std::string language = entry.substr(0, entry.find_first_of("_.@"));
-                !language.empty())
-                languages.push_back(language == "C" || language == "POSIX" ? "en" : language);
-            at = colon + 1;
-        }
+        AppendLanguagesOf(wanted, languages);
     }
     const LANGID language = GetUserDefaultUILanguage();
     char code[9] = {};
