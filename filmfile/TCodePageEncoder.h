@@ -16,19 +16,6 @@ public:
 
     unsigned Number() const { return number_; }
 
-    // The same for the characters of UTF-8 text of one or two bytes, nearly
-    // every character of a film in any single-byte code page, at one lookup
-    // each: ASCII by its byte, a two-byte sequence by its two bytes as they
-    // lie, lead byte low (TwoByteKey). Every pair of bytes has its entry, -1
-    // for any that is no two-byte sequence of a character of the code page,
-    // an overlong form, a lone lead or continuation byte among them.
-    static constexpr std::size_t TwoByteKeys = 1 << 16;
-    static constexpr unsigned TwoByteKey(std::uint8_t lead, std::uint8_t next) {
-        return static_cast<unsigned>(lead) | static_cast<unsigned>(next) << 8;
-    }
-    const std::int16_t* AsciiTable() const { return ascii_; }
-    const std::int16_t* TwoByteTable() const { return twoBytes_.data(); }
-
     // The byte for c, when c is a character of the code page. Two bytes
     // decoding to one character (no code page we know of does that) would
     // give the lower byte.
@@ -42,6 +29,19 @@ public:
         byte = static_cast<std::uint8_t>(found);
         return true;
     }
+
+    // The bytes for the characters of UTF-8 text of one or two bytes, nearly
+    // every character of a film in any single-byte code page, at one lookup
+    // each: ASCII by its byte, a two-byte sequence by its two bytes as they
+    // lie, lead byte low (TwoByteKey). Every pair of bytes has its entry, -1
+    // for any that is no two-byte sequence of a character of the code page,
+    // an overlong form, a lone lead or continuation byte among them.
+    static constexpr std::size_t TwoByteKeys = 1 << 16;
+    static constexpr unsigned TwoByteKey(std::uint8_t lead, std::uint8_t next) {
+        return static_cast<unsigned>(lead) | static_cast<unsigned>(next) << 8;
+    }
+    const std::int16_t* AsciiTable() const { return ascii_; }
+    const std::int16_t* TwoByteTable() const { return twoBytes_.data(); }
 
 private:
     unsigned number_;
