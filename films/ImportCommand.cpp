@@ -217,9 +217,10 @@ void TImport::Decided(TTextEncoding encoding) {
         return;
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE:
-        tool_.Error(say.Say(TText::ReadAsUtf16,
-                            {tool_.Shown(input_),
-                             encoding == TTextEncoding::Utf16LE ? "little-endian" : "big-endian"}));
+        tool_.Error(say.Say(
+            TText::ReadAsUtf16,
+            {tool_.Shown(input_), say.Say(encoding == TTextEncoding::Utf16LE ? TText::LittleEndian
+                                                                             : TText::BigEndian)}));
         return;
     case TTextEncoding::CodePage:
         tool_.Error(say.Say(TText::ReadAsCodePage,

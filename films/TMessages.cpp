@@ -164,6 +164,8 @@ found); 2 a mistake on the command line.
     {TText::ReadFailed, "cannot be read: {0}", "не читается: {0}"},
     {TText::ReadAsUtf16, "{0}: read as UTF-16 text ({1}), as its byte-order mark says",
      "{0}: прочитан как текст в UTF-16 ({1}), как указывает метка порядка байтов"},
+    {TText::LittleEndian, "little-endian", "от младшего байта к старшему"},
+    {TText::BigEndian, "big-endian", "от старшего байта к младшему"},
     {TText::ReadAsCodePage,
      "{0}: not UTF-8 text, read in code page {1}; --encoding utf-8 reads it as UTF-8",
      "{0}: текст не в UTF-8, прочитан в кодовой странице {1}; с --encoding utf-8 он читается "

@@ -54,6 +54,8 @@ enum class TText {
     ColumnDuration,
     ReadFailed,
     ReadAsUtf16,
+    LittleEndian,
+    BigEndian,
     ReadAsCodePage,
     NotUtf8,
     NotUtf16,

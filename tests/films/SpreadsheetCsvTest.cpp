@@ -220,6 +220,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 "not UTF-8 text, read in code page 1251"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The byte order is told in the words of the user's language, as the rest
+// of the line is.
+TEST(SpreadsheetFormat, TellsTheByteOrderInTheUsersLanguage) {
+    TTempFolder folder;
+    const std::string rows =
+        "Название\tЖанр\tСтрана\tГод\tМин.\r\nФильм\tдрама\tСССР\t1970\t90\r\n";
+    for (const bool little : {true, false}) {
+        const std::string text = Utf16(u"\xFEFF" + FromUtf8(rows), little);
+        WriteBytes(folder.Path() / "in.csv", TBytes(text.begin(), text.end()));
+        const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o",
+                                      folder.Name("back.dat"), u"--force", u"--code-page", u"1251"},
+                                     TLanguage::Russian);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(little ? "in.csv: прочитан как текст в UTF-16 (от младшего байта "
+                                        "к старшему), как указывает метка порядка байтов\n"
+                                      : "in.csv: прочитан как текст в UTF-16 (от старшего байта "
+                                        "к младшему), как указывает метка порядка байтов\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // Told how the file is written, the tool reads it so, bytes that look like
 // UTF-8 included.
 TEST(SpreadsheetFormat, IsReadAsTheUserSays) {
