@@ -46,14 +46,8 @@ public:
             flags_[byte] = static_cast<std::uint8_t>(
                 (utf8_.Size(b) == 1 && csv.Quoted(first) ? kQuoted : 0) |
                 (utf8_.Size(b) == 1 && first >= '0' && first <= '9' ? kDigit : 0));
-            // What a text that might need the mark starts with, when it
-            // holds no digit: an apostrophe, a formula's first character, a
-            // space, or the first letter of a truth value.
-            const std::string_view character(utf8_.Bytes(b), utf8_.Size(b));
-            for (const std::string_view start :
-                 {"'", "=", "+", "-", "@", "\t", "\r", " ", "t", "T", "f", "F", "И", "и", "Л", "л"})
-                if (character == start)
-                    flags_[byte] |= kMarkStart;
+            if (MayBeginAMarkedText(std::string_view(utf8_.Bytes(b), utf8_.Size(b))))
+                flags_[byte] |= kMarkStart;
         }
     }
 

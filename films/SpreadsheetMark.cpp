@@ -110,6 +110,16 @@ bool LooksLikeAValue(std::string_view utf8, bool digits) {
     return true;
 }
 
+bool MayBeginAMarkedText(std::string_view character) {
+    // As NeedsMark reads a text: the apostrophes before a mark, the
+    // formulas, and the spaces and letters that MayBeATruth lets through.
+    for (const std::string_view start :
+         {"'", "=", "+", "-", "@", "\t", "\r", " ", "t", "T", "f", "F", "И", "и", "Л", "л"})
+        if (character == start)
+            return true;
+    return false;
+}
+
 bool NeedsMark(std::string_view utf8) {
     return NeedsMark(
         utf8, std::any_of(utf8.begin(), utf8.end(), [](char c) { return c >= '0' && c <= '9'; }));

@@ -41,6 +41,13 @@ std::string_view WithoutMark(std::string_view field);
 // what values are written with, or a truth value.
 bool LooksLikeAValue(std::string_view utf8, bool digits);
 
+// Whether a text that holds no digit and begins with this character (its
+// UTF-8 bytes) may need the mark: an apostrophe, a formula's first
+// character, a space or the first letter of a truth value. Asked once for
+// each character of a code page, it lets a caller pass over every other
+// text by its first byte.
+bool MayBeginAMarkedText(std::string_view character);
+
 // Whether the text may be a truth value, by its length and its first
 // bytes: T, F, И or Л in either case.
 inline bool MayBeATruth(std::string_view utf8) {

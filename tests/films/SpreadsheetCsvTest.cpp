@@ -357,4 +357,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TMarkCase{"'", false}, TMarkCase{"'abc", false}, TMarkCase{"", false}),
     [](const auto& info) { return "text" + std::to_string(info.index); });
 
+// A text without a digit that needs the mark begins with a character that
+// says it may: export passes over every other by its first byte.
+TEST(SpreadsheetMark, NeedsNoneOnATextWithoutADigitThatBeginsOtherwise) {
+    for (const unsigned codePage : {1251u, 1252u}) {
+        const TAnsiCodePage page(codePage);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const std::string first =
+                ToUtf8(std::u16string(1, page.Decode(static_cast<std::uint8_t>(byte))));
+            if (MayBeginAMarkedText(first) || (byte >= '0' && byte <= '9'))
+                continue;
+            for (const char* rest : {"", "RUE", "rue", "ALSE", "alse", "СТИНА", "стина", "ОЖЬ",
+                                     "ожь", " TRUE", "=x", "'=x"})
+                EXPECT_FALSE(NeedsMark(first + rest)) << codePage << " " << byte << " " << rest;
+        }
+    }
+    for (const char* text : {"TRUE", "true", "FALSE", "false", "ИСТИНА", "истина", "ЛОЖЬ", "ложь",
+                             " TRUE", "'=x", "=x", "+x", "-x", "@x", "\tx", "\rx"}) {
+        EXPECT_TRUE(NeedsMark(text)) << text;
+        const std::size_t first = (static_cast<unsigned char>(text[0]) & 0xE0) == 0xC0 ? 2 : 1;
+        EXPECT_TRUE(MayBeginAMarkedText(std::string_view(text, first))) << text;
+    }
+}
+
 } // namespace
