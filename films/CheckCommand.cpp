@@ -150,9 +150,7 @@ int TCheck::Run() {
         return exitFailed;
     }
     // The report must not go into the film file it is about.
-    if (const os::FileHandle out = tool_.Environment.out.Handle();
-        out != os::NoFile && !tool_.NotTheInput(input.Handle(), tool_.Shown(films_), out,
-                                                say.Say(TText::StandardOutput))) {
+    if (!tool_.StandardOutputNotTheInput(input.Handle(), tool_.Shown(films_))) {
         input.Drop();
         return exitFailed;
     }

@@ -112,9 +112,7 @@ int ExportFilms(const TTool& tool) {
     TReplacementOutput fileOutput(file);
     TOutput* output = &tool.Environment.out;
     if (!toFile) {
-        const os::FileHandle stream = output->Handle();
-        if (stream != os::NoFile && !tool.NotTheInput(input.Handle(), tool.Shown(films), stream,
-                                                      tool.Messages.Say(TText::StandardOutput)))
+        if (!tool.StandardOutputNotTheInput(input.Handle(), tool.Shown(films)))
             return exitFailed;
     } else {
         if (!tool.NotTheInput(input.Handle(), tool.Shown(films), *options.output))

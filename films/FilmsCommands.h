@@ -61,11 +61,11 @@ public:
     // Whether the output may be written as far as the input goes: false,
     // said, when it is the very file open as the input, reached by the same
     // name or by any other, or when that cannot be told. The output is a
-    // name, or a standard stream.
+    // name, or the standard output the tool was given (a test's string is
+    // no file, and is never the input).
     bool NotTheInput(os::FileHandle input, const std::string& inputShown,
                      const std::u16string& output) const;
-    bool NotTheInput(os::FileHandle input, const std::string& inputShown, os::FileHandle output,
-                     const std::string& outputShown) const;
+    bool StandardOutputNotTheInput(os::FileHandle input, const std::string& inputShown) const;
 
 private:
     bool NotTheInput(os::FileHandle input, const std::string& inputShown,

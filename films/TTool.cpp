@@ -52,14 +52,16 @@ bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
     return NotTheInput(input, inputShown, out, ShownOutput(output));
 }
 
-bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown, os::FileHandle output,
-                        const std::string& outputShown) const {
+bool TTool::StandardOutputNotTheInput(os::FileHandle input, const std::string& inputShown) const {
+    const os::FileHandle output = Environment.out.Handle();
+    if (output == os::NoFile)
+        return true;
     os::TFileIdentity out;
     if (const TIoResult code = os::IdentityOf(output, out)) {
-        Error(Messages.Say(TText::FileFailure, {outputShown, Reason(code)}));
+        Error(StandardOutputFailure(code));
         return false;
     }
-    return NotTheInput(input, inputShown, out, outputShown);
+    return NotTheInput(input, inputShown, out, Messages.Say(TText::StandardOutput));
 }
 
 bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
