@@ -25,9 +25,9 @@
 // --films=N,M,... gives the sizes (10^6 and 10^7 by default), --runs=R the
 // runs of each (3); --compare=PATH runs another build of the tool too, in
 // turn with this one in every run, its rows marked "old", so that two builds
-// are measured side by side on a machine whose speed varies. The files go to the system's temporary
-// folder (about 2.5 GB at 10^7) and are removed at the end. Runs only by hand: CI builds it and
-// never runs it.
+// are measured side by side on a machine whose speed varies. The files go
+// to the system's temporary folder (about 2.5 GB at 10^7) and are removed
+// at the end. Runs only by hand: CI builds it and never runs it.
 
 #include "BenchFilms.h"
 
