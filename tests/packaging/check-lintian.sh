@@ -10,9 +10,14 @@ set -euo pipefail
 # one fact. Every other tag fails.
 allowed=(malformed-contact bogus-mail-host-in-debian-changelog)
 
+# lintian leaves folders of its own behind in the temporary folder, so it
+# gets one of ours that goes when the check is done.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/videoteka-lintian.XXXXXX")
+trap 'rm -rf -- "$scratch"' EXIT
+
 # lintian complains of being run as root, on its own error stream; only a
 # failure to run at all makes it exit with anything but 0 here.
-if ! report=$(lintian --pedantic --display-info --fail-on none "$1" 2>&1); then
+if ! report=$(TMPDIR=$scratch lintian --pedantic --display-info --fail-on none "$1" 2>&1); then
   echo "FAIL: lintian did not run:" >&2
   echo "$report" >&2
   exit 1
