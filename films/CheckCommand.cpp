@@ -150,10 +150,8 @@ int TCheck::Run() {
         return exitFailed;
     }
     // The report must not go into the film file it is about.
-    if (!tool_.StandardOutputNotTheInput(input.Handle(), tool_.Shown(films_))) {
-        input.Drop();
+    if (!tool_.StandardOutputNotTheInput(input.Handle(), tool_.Shown(films_)))
         return exitFailed;
-    }
     std::vector<std::uint8_t> block(kBlockRecords * FilmRecordSize);
     std::vector<std::uint8_t> tail;
     std::uint64_t records = 0;
@@ -161,7 +159,6 @@ int TCheck::Run() {
     for (;;) {
         std::size_t done = 0;
         if (const TIoResult code = os::ReadNext(input.Handle(), block.data(), block.size(), done)) {
-            input.Drop();
             tool_.Error(tool_.FileFailure(films_, code));
             return exitFailed;
         }

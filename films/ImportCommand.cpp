@@ -398,10 +398,8 @@ int TImport::Run() {
     // read for a film file that cannot be written.
     if (OpenInput() != ioOk)
         return exitFailed;
-    if (!tool_.NotTheInput(inputHandle_, tool_.Shown(input_), films_) || OpenFilmFile() != ioOk) {
-        inputFile_.Drop();
+    if (!tool_.NotTheInput(inputHandle_, tool_.Shown(input_), films_) || OpenFilmFile() != ioOk)
         return exitFailed;
-    }
     const os::FileHandle handle = inputHandle_;
     TInputText text([handle](void* data, std::size_t size,
                              std::size_t& done) { return os::ReadNext(handle, data, size, done); },
