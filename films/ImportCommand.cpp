@@ -104,6 +104,8 @@ private:
     void FieldError(std::size_t line, int column, const std::string& what);
     std::string FieldFault(const TCsvField& field, std::string_view text, int column,
                            const TFieldEncoding& result) const;
+    // How many of `count` lines went untold past the first few, if any did.
+    void More(std::uint64_t count) const;
     void Told(const TToldLater& told, TText summary,
               std::initializer_list<std::string_view> values);
     TIoResult Flush();
@@ -380,15 +382,18 @@ void TImport::Fault(const TCsvReader& reader, const TInputText& text) {
                       {tool_.Shown(input_), std::to_string(reader.FaultLine()), what}));
 }
 
+void TImport::More(std::uint64_t count) const {
+    if (count > kMostShown)
+        tool_.Error(tool_.Messages.Say(TText::MoreErrors, {std::to_string(count - kMostShown)}));
+}
+
 void TImport::Told(const TToldLater& told, TText summary,
                    std::initializer_list<std::string_view> values) {
     if (told.count == 0)
         return;
     for (const std::string& line : told.lines)
         tool_.Error(line);
-    if (told.count > kMostShown)
-        tool_.Error(
-            tool_.Messages.Say(TText::MoreErrors, {std::to_string(told.count - kMostShown)}));
+    More(told.count);
     tool_.Error(tool_.Messages.Say(summary, values));
 }
 
@@ -425,8 +430,7 @@ int TImport::Run() {
     const TMessages& say = tool_.Messages;
     if (errors_ != 0) {
         Abandon();
-        if (errors_ > kMostShown)
-            tool_.Error(say.Say(TText::MoreErrors, {std::to_string(errors_ - kMostShown)}));
+        More(errors_);
         if (textErrors_ && !options_.replace)
             tool_.Error(say.Say(TText::ReplaceHint));
         tool_.Error(say.Say(options_.append ? TText::NothingAdded : TText::NotWritten,
