@@ -10,12 +10,12 @@ TPlainFilmRows::TPlainFilmRows(const TCodePageEncoder& encoder, char separator, 
       separator_(static_cast<std::uint8_t>(separator)), thisYear_(thisYear) {
     for (std::size_t c = 0; c < 128; ++c)
         plain_[c] = quoted_[c] = IsText(static_cast<char32_t>(c)) ? encoder.AsciiTable()[c] : -1;
-    for (const char end : {separator, '"', '\r', '\n'})
+    for (const char end : {separator, '"', '\r', '\n'}) {
         plain_[static_cast<std::uint8_t>(end)] = kEnds;
+        numberEnds_[static_cast<std::uint8_t>(end)] = true;
+    }
     for (const char end : {'"', '\r', '\n'})
         quoted_[static_cast<std::uint8_t>(end)] = kEnds;
-    for (const char end : {separator, '"', '\r', '\n'})
-        numberEnds_[static_cast<std::uint8_t>(end)] = true;
     // U+0080 to U+009F: C2 80 to C2 9F.
     for (unsigned next = 0x80; next < 0xA0; ++next)
         pairs_[TCodePageEncoder::TwoByteKey(0xC2, static_cast<std::uint8_t>(next))] = -1;
