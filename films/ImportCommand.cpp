@@ -384,7 +384,7 @@ void TImport::Fault(const TCsvReader& reader, const TInputText& text) {
 
 void TImport::More(std::uint64_t count) const {
     if (count > kMostShown)
-        tool_.Error(tool_.Messages.Say(TText::MoreErrors, {std::to_string(count - kMostShown)}));
+        tool_.Error(tool_.Messages.Say(TText::MoreNotShown, {std::to_string(count - kMostShown)}));
 }
 
 void TImport::Told(const TToldLater& told, TText summary,

@@ -209,7 +209,7 @@ found); 2 a mistake on the command line.
      "character, cut at the field's end",
      "с --replace такие тексты записываются изменёнными: «?» вместо недостающего символа, "
      "обрезка по концу поля"},
-    {TText::MoreErrors, "... and {0} more", "... и ещё {0}"},
+    {TText::MoreNotShown, "... and {0} more", "... и ещё {0}"},
     {TText::NotWritten, "{0}: {1} {1|error|errors}; the film file is not written",
      "{0}: {1} {1|ошибка|ошибки|ошибок}; файл фильмов не записан"},
     {TText::NothingAdded, "{0}: {1} {1|error|errors}; nothing is added to the film file",

@@ -71,7 +71,7 @@ enum class TText {
     TooLong,
     NotInCodePage,
     ReplaceHint,
-    MoreErrors,
+    MoreNotShown,
     NotWritten,
     NothingAdded,
     TextChanged,
