@@ -12,6 +12,7 @@
 
 #include "FileCommandsFixture.h"
 #include "FilmFileTesting.h"
+#include "TCurrentFolder.h"
 #include "TInjectedFaults.h"
 #include "TTempFolder.h"
 
@@ -529,20 +530,6 @@ std::set<fs::path> OpenFolders() {
     }
     return folders;
 }
-
-// Sets the process's current folder while it lives.
-class TCurrentFolder {
-public:
-    explicit TCurrentFolder(const fs::path& folder) : saved_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~TCurrentFolder() { fs::current_path(saved_); }
-    TCurrentFolder(const TCurrentFolder&) = delete;
-    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
-
-private:
-    fs::path saved_;
-};
 
 // The folder forced is the one whose entry changed: the file's own, or, for
 // a link to nothing, the folder where the link leads, which a relative link

@@ -22,6 +22,7 @@
 #include "os/Utf8.h"
 
 #include "../filmfile/FilmFileTesting.h"
+#include "../filmfile/TCurrentFolder.h"
 #include "../filmfile/TInjectedFaults.h"
 #include "../filmfile/TTempFolder.h"
 
@@ -1232,10 +1233,10 @@ TEST(Export, ToADashWritesTheStandardOutput) {
     TTempFolder folder;
     WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
     // Run in the folder, where a file named "-" would be made.
-    const fs::path before = fs::current_path();
-    fs::current_path(folder.Path());
-    const TToolRun run = RunTool({u"export", u"films.dat", u"-o", u"-"});
-    fs::current_path(before);
+    const TToolRun run = [&] {
+        const TCurrentFolder current(folder.Path());
+        return RunTool({u"export", u"films.dat", u"-o", u"-"});
+    }();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, RunTool({u"export", folder.Name("films.dat")}).out);
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"films.dat"});
