@@ -16,6 +16,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Gives the reader the text's bytes as a file would, as many as it asks
@@ -70,6 +71,18 @@ inline TCsvRead ReadCsv(const std::string& text, std::size_t blockSize = 1 << 20
     read.byteOrderMark = input.ByteOrderMark();
     read.encoding = input.Encoding();
     return read;
+}
+
+// The bytes of UTF-16 text, the low byte of each unit first or last.
+inline std::string Utf16(std::u16string_view text, bool little) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
 }
 
 // The rows as the tool's writer writes them; empty when a write failed.

@@ -60,16 +60,6 @@ void WriteText(const fs::path& file, const std::string& text) {
     WriteBytes(file, TBytes(text.begin(), text.end()));
 }
 
-// The bytes of UTF-16 text, low byte first.
-std::string Utf16LittleEndian(std::u16string_view text) {
-    std::string bytes;
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
 const std::string kHeadings = "Название фильма,Жанр,Страна,Год выпуска,Продолжительность(мин.)\r\n";
 
 // The bytes after each text zeroed, as a film file made afresh has them.
@@ -446,12 +436,12 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"NotUtf8", kHeadings + "Alpha,Drama,\xD0\xEE\xF1\xF1\xE8\xFF,1999,95\r\n",
                      "in.csv:2: column 3 (country): bytes that are not UTF-8"},
         THostileCase{"HalfASurrogatePair",
-                     Utf16LittleEndian(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\n"
-                                       u"Alpha,Dr\xD800ma,France,1999,95\r\n"),
+                     Utf16(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\n"
+                           u"Alpha,Dr\xD800ma,France,1999,95\r\n",
+                           true),
                      "in.csv:2: column 2 (genre): no UTF-16 character"},
         THostileCase{"OddByteOfUtf16",
-                     Utf16LittleEndian(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\nA,B,C,1999,9") +
-                         "5",
+                     Utf16(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\nA,B,C,1999,9", true) + "5",
                      "in.csv:2: column 5 (running time): no UTF-16 character"},
         THostileCase{"MissingColumn", kHeadings + kFilm + "Alpha,Drama,1999,95\r\n",
                      "in.csv:3: 4 columns; a film has 5"},

@@ -29,17 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf16(std::u16string_view text, bool little) {
-    std::string bytes;
-    for (const char16_t unit : text) {
-        const char low = static_cast<char>(unit & 0xFF);
-        const char high = static_cast<char>(unit >> 8);
-        bytes += little ? low : high;
-        bytes += little ? high : low;
-    }
-    return bytes;
-}
-
 // UTF-8 text in code page 1251; every character of it must be there.
 std::string InCodePage1251(const std::string& utf8) {
     static const TCodePageEncoder encoder{TAnsiCodePage(1251)};
