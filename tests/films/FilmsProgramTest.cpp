@@ -77,11 +77,6 @@ TBytes ReadNamed(const std::u16string& name) {
     return bytes;
 }
 
-std::string TextOf(const fs::path& file) {
-    const TBytes bytes = ReadBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Runs the program with these arguments, its standard input from `input`
 // (nothing when empty) and its output and errors into files of the folder;
 // `environment` adds to or replaces the variables it inherits.
@@ -175,8 +170,8 @@ TToolRun RunProgram(const TTempFolder& folder, const std::vector<std::u16string>
     }
     posix_spawn_file_actions_destroy(&files);
 #endif
-    run.out = TextOf(out);
-    run.err = TextOf(err);
+    run.out = ReadText(out);
+    run.err = ReadText(err);
     fs::remove(out);
     fs::remove(err);
     return run;
@@ -210,7 +205,7 @@ TEST(FilmsProgram, WritesWhatTheToolWritesToItsStandardOutput) {
 TEST(FilmsProgram, ReadsItsStandardInput) {
     TTempFolder folder;
     const std::string csv = "Название,Жанр,Страна,Год,Мин.\nAlpha,Drama,France,1999,95\n";
-    WriteBytes(folder.Path() / "in.csv", TBytes(csv.begin(), csv.end()));
+    WriteText(folder.Path() / "in.csv", csv);
     const TToolRun run = RunProgram(folder, {u"import", u"-", u"-o", folder.Name("f.dat")},
                                     folder.Path() / "in.csv");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -299,7 +294,7 @@ TEST_P(InterruptedImport, TakesBackWhatItWroteAndSaysSo) {
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(TextOf(err).find("interrupted"), std::string::npos) << TextOf(err);
+    EXPECT_NE(ReadText(err).find("interrupted"), std::string::npos) << ReadText(err);
     fs::remove(err);
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder.Path()))
@@ -380,7 +375,7 @@ TEST_P(IntoAClosedPipe, FailsAndSaysSo) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(TextOf(err), "videoteka-films: standard output: I/O error 109\n");
+    EXPECT_EQ(ReadText(err), "videoteka-films: standard output: I/O error 109\n");
     // Nothing was repaired that nobody heard of.
     EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), films);
     EXPECT_FALSE(fs::exists(folder.Path() / "films.dat.partial"));

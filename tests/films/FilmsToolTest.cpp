@@ -51,15 +51,6 @@ TRows RowsOf(const std::string& csv) {
     return read.rows;
 }
 
-std::string ReadText(const fs::path& file) {
-    const TBytes bytes = ReadBytes(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    WriteBytes(file, TBytes(text.begin(), text.end()));
-}
-
 const std::string kHeadings = "Название фильма,Жанр,Страна,Год выпуска,Продолжительность(мин.)\r\n";
 
 // The bytes after each text zeroed, as a film file made afresh has them.

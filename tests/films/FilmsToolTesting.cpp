@@ -8,6 +8,8 @@
 #include "os/Files.h"
 #include "os/Utf8.h"
 
+#include "../filmfile/FilmFileTesting.h"
+
 #include <algorithm>
 
 TToolRun RunTool(const std::vector<std::u16string>& arguments, TLanguage language, int thisYear,
@@ -98,6 +100,15 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
         names.push_back(ToUtf8(entry.path().filename().u16string()));
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    const TBytes bytes = ReadBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+    WriteBytes(file, TBytes(text.begin(), text.end()));
 }
 
 std::u16string U16(const std::string& utf8) {

@@ -42,5 +42,9 @@ inline constexpr std::size_t kTrickyFilmWithALineBreak = 5;
 // The files in the folder, by name.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 
+// A file's bytes as text, and text as a file's bytes.
+std::string ReadText(const std::filesystem::path& file);
+void WriteText(const std::filesystem::path& file, const std::string& text);
+
 // UTF-8 into the UTF-16 the tool's arguments are.
 std::u16string U16(const std::string& utf8);

@@ -12,9 +12,6 @@
 
 #include "filmfile/TFilmRecord.h"
 #include "films/SpreadsheetMark.h"
-#include "films/TCsvWriter.h"
-#include "films/TOutput.h"
-#include "films/TStringOutput.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TTempFolder.h"
@@ -127,19 +124,13 @@ TEST_P(ThroughASpreadsheet, NoFilmIsChanged) {
     const fs::path marked =
         c.excel ? Exported(folder, {u"--excel"}, "marked.csv") : Exported(folder, {}, "marked.csv");
     const char separator = c.excel ? ';' : ',';
-    TStringOutput text;
-    TCsvWriter unmarked(text, separator);
-    for (const auto& row : ReadCsv([&] {
-                               const TBytes bytes = ReadBytes(marked);
-                               return std::string(bytes.begin(), bytes.end());
-                           }())
-                               .rows) {
-        for (const std::string& field : row)
-            unmarked.Field(WithoutMark(field));
-        unmarked.EndRow();
-    }
-    ASSERT_EQ(unmarked.Flush(), 0);
-    WriteBytes(folder.Path() / "unmarked.csv", TBytes(text.text.begin(), text.text.end()));
+    TCsvRows rows = ReadCsv(ReadText(marked)).rows;
+    for (auto& row : rows)
+        for (std::string& field : row)
+            field = std::string(WithoutMark(field));
+    const std::string unmarked = Written(rows, separator);
+    ASSERT_FALSE(unmarked.empty());
+    WriteText(folder.Path() / "unmarked.csv", unmarked);
     const char* const options = c.excel ? "59,34,76,1" : "44,34,76,1";
     const std::vector<fs::path> saved = ThroughLibreOffice(
         folder, {marked, folder.Path() / "unmarked.csv"}, options, options, c.locale);

@@ -170,10 +170,7 @@ class SpreadsheetFormat : public testing::TestWithParam<TFormatCase> {};
 TEST_P(SpreadsheetFormat, ImportsToTheSameFilms) {
     TTempFolder folder;
     const TCsvRows rows = TrickyRows(folder);
-    WriteBytes(folder.Path() / "in.csv", [&] {
-        const std::string text = GetParam().file(rows);
-        return TBytes(text.begin(), text.end());
-    }());
+    WriteText(folder.Path() / "in.csv", GetParam().file(rows));
     const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("back.dat"),
                                   u"--code-page", u"1251"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -216,8 +213,7 @@ TEST(SpreadsheetFormat, TellsTheByteOrderInTheUsersLanguage) {
     const std::string rows =
         "Название\tЖанр\tСтрана\tГод\tМин.\r\nФильм\tдрама\tСССР\t1970\t90\r\n";
     for (const bool little : {true, false}) {
-        const std::string text = Utf16(u"\xFEFF" + FromUtf8(rows), little);
-        WriteBytes(folder.Path() / "in.csv", TBytes(text.begin(), text.end()));
+        WriteText(folder.Path() / "in.csv", Utf16(u"\xFEFF" + FromUtf8(rows), little));
         const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o",
                                       folder.Name("back.dat"), u"--force", u"--code-page", u"1251"},
                                      TLanguage::Russian);
@@ -236,11 +232,8 @@ TEST(SpreadsheetFormat, TellsTheByteOrderInTheUsersLanguage) {
 TEST(SpreadsheetFormat, IsReadAsTheUserSays) {
     TTempFolder folder;
     // "РЈ" in code page 1251 is the UTF-8 of "У".
-    WriteBytes(folder.Path() / "in.csv", [] {
-        const std::string text =
-            InCodePage1251("Название;Жанр;Страна;Год;Мин.\r\nРЈ;b;c;1999;95\r\n");
-        return TBytes(text.begin(), text.end());
-    }());
+    WriteText(folder.Path() / "in.csv",
+              InCodePage1251("Название;Жанр;Страна;Год;Мин.\r\nРЈ;b;c;1999;95\r\n"));
     const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
                                   u"--code-page", u"1251", u"--encoding", u"code-page"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -274,14 +267,11 @@ class Leftovers : public testing::TestWithParam<TLeftoverCase> {};
 
 TEST_P(Leftovers, AreTakenForNothing) {
     TTempFolder folder;
-    WriteBytes(folder.Path() / "plain.csv", [] {
-        const std::string text =
-            kHeadings + "Alpha;Drama;France;1999;95\r\nBeta;Noir;UK;1949;104\r\n";
-        return TBytes(text.begin(), text.end());
-    }());
+    WriteText(folder.Path() / "plain.csv",
+              kHeadings + "Alpha;Drama;France;1999;95\r\nBeta;Noir;UK;1949;104\r\n");
     ASSERT_EQ(
         RunTool({u"import", folder.Name("plain.csv"), u"-o", folder.Name("plain.dat")}).status, 0);
-    WriteBytes(folder.Path() / "in.csv", TBytes(GetParam().csv.begin(), GetParam().csv.end()));
+    WriteText(folder.Path() / "in.csv", GetParam().csv);
     const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
