@@ -137,10 +137,7 @@ TToolRun RunProgram(const TTempFolder& folder, const std::vector<std::u16string>
     std::vector<std::string> words = {program};
     for (const std::u16string& argument : arguments)
         words.push_back(ToUtf8(argument));
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = NullEnded(words);
     std::vector<std::string> variables;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string v = *variable;
@@ -152,10 +149,7 @@ TToolRun RunProgram(const TTempFolder& folder, const std::vector<std::u16string>
             variables.push_back(v);
     }
     variables.insert(variables.end(), environment.begin(), environment.end());
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> envp = NullEnded(variables);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, input.empty() ? "/dev/null" : input.c_str(),
@@ -249,10 +243,7 @@ TEST_P(InterruptedImport, TakesBackWhatItWroteAndSaysSo) {
     std::vector<std::string> words = {program, "import", "-", "-o", output};
     if (c.append)
         words.push_back("--append");
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = NullEnded(words);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, input[0], 0);
@@ -339,15 +330,9 @@ TEST_P(IntoAClosedPipe, FailsAndSaysSo) {
     std::vector<std::string> words = {program};
     for (const std::string& argument : GetParam().arguments)
         words.push_back(argument == "FILMS" ? (folder.Path() / "films.dat").string() : argument);
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = NullEnded(words);
     std::vector<std::string> variables = {"LC_ALL=C", "LANGUAGE="};
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> envp = NullEnded(variables);
     int output[2];
     ASSERT_EQ(::pipe(output), 0);
     ::close(output[0]); // the reader is gone before the first write

@@ -111,6 +111,14 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
     WriteBytes(file, TBytes(text.begin(), text.end()));
 }
 
+std::vector<char*> NullEnded(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 std::u16string U16(const std::string& utf8) {
     return FromUtf8(utf8);
 }

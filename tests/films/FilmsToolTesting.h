@@ -46,5 +46,10 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder);
 std::string ReadText(const std::filesystem::path& file);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 
+// Pointers to the words with a null pointer after them, the list of
+// arguments or of variables that a new process is given; the words must
+// outlive it.
+std::vector<char*> NullEnded(std::vector<std::string>& words);
+
 // UTF-8 into the UTF-16 the tool's arguments are.
 std::u16string U16(const std::string& utf8);

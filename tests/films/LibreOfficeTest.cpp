@@ -53,17 +53,11 @@ std::vector<fs::path> ThroughLibreOffice(const TTempFolder& folder,
                                       saved.string()};
     for (const fs::path& file : files)
         words.push_back(file.string());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = NullEnded(words);
     std::vector<std::string> variables = {"HOME=" + folder.Path().string(), "PATH=/usr/bin:/bin",
                                           std::string("LANG=") + locale,
                                           std::string("LC_ALL=") + locale};
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> envp = NullEnded(variables);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string log = (folder.Path() / "soffice.log").string();
