@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,14 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t mode = data[0];
     const bool append = (mode & 1) != 0;
     const bool replace = (mode & 2) != 0;
-    const std::u16string codePage = (mode & 4) != 0 ? u"1252" : u"1251";
+    // The code page as the tool is told it and as the reader that checks it
+    // takes it.
+    constexpr struct {
+        const char16_t* argument;
+        unsigned number;
+    } kCodePages[] = {{u"1251", 1251}, {u"1252", 1252}};
+    const auto& codePage = kCodePages[(mode >> 2) & 1];
     // Told nothing, or one of the encodings the tool reads.
-    constexpr const char16_t* kEncodings[] = {nullptr, u"utf-8", u"utf-16le", u"utf-16be",
-                                              u"code-page"};
-    constexpr std::optional<TTextEncoding> kGiven[] = {
-        std::nullopt, TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE,
-        TTextEncoding::CodePage};
-    const std::size_t encoding = (mode >> 3) % 5;
+    constexpr struct {
+        const char16_t* argument;
+        std::optional<TTextEncoding> given;
+    } kEncodings[] = {{nullptr, std::nullopt},
+                      {u"utf-8", TTextEncoding::Utf8},
+                      {u"utf-16le", TTextEncoding::Utf16LE},
+                      {u"utf-16be", TTextEncoding::Utf16BE},
+                      {u"code-page", TTextEncoding::CodePage}};
+    const auto& encoding = kEncodings[(mode >> 3) % std::size(kEncodings)];
     ++data;
     --size;
 
@@ -107,14 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<std::u16string> arguments = {u"import",         csv.u16string(), u"-o",
-                                             films.u16string(), u"--code-page",  codePage};
+                                             films.u16string(), u"--code-page",  codePage.argument};
     if (append)
         arguments.push_back(u"--append");
     if (replace)
         arguments.push_back(u"--replace");
-    if (kEncodings[encoding] != nullptr) {
+    if (encoding.argument != nullptr) {
         arguments.push_back(u"--encoding");
-        arguments.push_back(kEncodings[encoding]);
+        arguments.push_back(encoding.argument);
     }
     std::string ignored;
     const int status = Run(arguments, ignored);
@@ -137,9 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TBytes written = ReadAll(films);
     Check(written.size() % FilmRecordSize == 0);
     Check(std::equal(old.begin(), old.end(), written.begin()));
-    const unsigned codePageNumber = (mode & 4) != 0 ? 1252 : 1251;
     const auto rows = DataRows(std::string(reinterpret_cast<const char*>(data), size),
-                               kGiven[encoding], codePageNumber);
+                               encoding.given, codePage.number);
     Check(written.size() - old.size() == rows.size() * FilmRecordSize);
     if (replace || append)
         return 0;
@@ -148,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // as it was, but for the apostrophe it puts before one that starts like
     // a spreadsheet's formula, and every number as the number it was.
     std::string exported;
-    Check(Run({u"export", films.u16string(), u"--code-page", codePage}, exported) == 0);
-    const auto back = DataRows(exported, TTextEncoding::Utf8, codePageNumber);
+    Check(Run({u"export", films.u16string(), u"--code-page", codePage.argument}, exported) == 0);
+    const auto back = DataRows(exported, TTextEncoding::Utf8, codePage.number);
     Check(back.size() == rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         Check(rows[r].size() >= 5 && back[r].size() == 5);
