@@ -138,9 +138,9 @@ started=$SECONDS
 case "$kind" in
   deb)
     # Builds the release preset of SOURCE in BUILD and makes its package in
-    # PACKAGES.
+    # BUILD/package.
     build_package() {
-      local source=$1 build=$2 packages=$3
+      local source=$1 build=$2
       mkdir -p "$(dirname "$build")"
       cd "$source"
       logged "$build.log" cmake --preset release -B "$build"
@@ -148,15 +148,15 @@ case "$kind" in
       # CPack writes the umask into the .deb's member headers, which dpkg
       # never reads; ./build.sh makes the package under umask 022, and so
       # does this.
-      (umask 022 && logged "$build.log" cpack --config "$build/CPackConfig.cmake" -B "$packages")
+      (umask 022 && logged "$build.log" cpack --config "$build/CPackConfig.cmake" -B "$build/package")
     }
-    (build_package "$source_dir" "$work/first" "$work/first/package")
+    (build_package "$source_dir" "$work/first")
     second="$work/second build/deeper"
-    (other_surroundings && build_package "$copy" "$second" "${second_packages:-$second/package}")
+    (other_surroundings && build_package "$copy" "$second")
     echo "two release builds and packages: $((SECONDS - started)) s"
 
     first=("$work"/first/package/*.deb)
-    second=("${second_packages:-$second/package}"/*.deb)
+    second=("$second"/package/*.deb)
     same_bytes "${first[0]}" "${second[0]}" deb_listing
     "$here/check-lintian.sh" "${first[0]}"
     ;;
