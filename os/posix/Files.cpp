@@ -18,6 +18,7 @@
 namespace os {
 
 using posix::CodeFor;
+using posix::FolderOf;
 using posix::Retried;
 
 namespace {
@@ -98,13 +99,6 @@ bool NothingToForce(int fd, int error) {
     struct stat st;
     return Status(fd, st) == ioOk &&
            (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".")
-           : slash == 0               ? std::string("/")
-                                      : path.substr(0, slash);
 }
 
 // A new or removed entry is a change to its folder, which reaches the disk

@@ -11,10 +11,9 @@ namespace {
 // ENOENT says nothing about which part of the name is missing; Windows
 // tells a missing file from a missing folder, and so do we.
 TIoResult MissingCode(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
+    if (path.find('/') == std::string::npos)
         return ioFileNotFound; // the current folder is there
-    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string folder = FolderOf(path);
     struct stat st;
     const bool isFolder =
         Retried(TSysCall::Status, [&] { return ::stat(folder.c_str(), &st); }) == 0 &&
@@ -23,6 +22,13 @@ TIoResult MissingCode(const std::string& path) {
 }
 
 } // namespace
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
 
 // errno is never passed on as it is: its numbers differ from the film-file
 // codes and some collide with them.

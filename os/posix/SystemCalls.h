@@ -77,6 +77,9 @@ template <typename Call> auto Retried(TSysCall kind, Call call) -> decltype(call
     }
 }
 
+// The folder whose entry the last part of `path` is: "." for a bare name.
+std::string FolderOf(const std::string& path);
+
 // The code for an errno. `path` is the name the failed call was given: a
 // missing entry is told apart as a missing file or a missing folder by it.
 TIoResult CodeFor(int error, const std::string& path = std::string());
