@@ -71,20 +71,21 @@ TIoResult RefuseAllButAFile(const std::string& path, bool writing = true) {
 // Refuses what is no regular file or is read-only and, when asked, empties
 // it; a file refused is closed as the caller lets it go.
 TIoResult Accept(TFile& opened, bool empty, TFile& file) {
+    const int fd = Fd(opened.Handle());
     struct stat st;
-    TIoResult code = Status(Fd(opened.Handle()), st);
-    if (code == ioOk && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
-        code = ioAccessDenied;
-    else if (code == ioOk && empty &&
-             Retried(TSysCall::Truncate, [&] { return ::ftruncate(Fd(opened.Handle()), 0); }) != 0)
-        code = CodeFor(errno);
-    // Emptied only in the system's memory until forced: a power cut would
-    // bring the old films back into a file the user was told is empty, as
-    // it would bring back a deleted one.
-    else if (code == ioOk && empty)
-        code = SyncFile(opened.Handle());
-    if (code != ioOk)
+    if (const TIoResult code = Status(fd, st))
         return code;
+    if (!S_ISREG(st.st_mode) || IsReadOnly(st))
+        return ioAccessDenied;
+    if (empty) {
+        if (Retried(TSysCall::Truncate, [&] { return ::ftruncate(fd, 0); }) != 0)
+            return CodeFor(errno);
+        // Emptied only in the system's memory until forced: a power cut would
+        // bring the old films back into a file the user was told is empty, as
+        // it would bring back a deleted one.
+        if (const TIoResult code = SyncFile(opened.Handle()))
+            return code;
+    }
     file = std::move(opened);
     return ioOk;
 }
