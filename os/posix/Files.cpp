@@ -329,11 +329,8 @@ TIoResult RemoveFile(const std::u16string& name) {
     TFile folder;
     if (const TIoResult code = OpenFolderOf(path, folder))
         return code;
-    if (Retried(TSysCall::Remove, [&] { return ::unlink(path.c_str()); }) != 0) {
-        const TIoResult code = CodeFor(errno, path);
-        folder.Drop();
-        return code;
-    }
+    if (Retried(TSysCall::Remove, [&] { return ::unlink(path.c_str()); }) != 0)
+        return CodeFor(errno, path);
     // Gone from the folder, but a power cut could still bring it back: the
     // user hears of it rather than being told it is deleted.
     return ForceFolder(folder);
