@@ -1,16 +1,16 @@
 #pragma once
 
 // The I/O result codes of the film file: the numbers the user reads in a
-// failure message ("I/O error 102."), shared by both operating-system
-// halves, the words for them and the tests. The first group are the ones the
-// messages name; the next are the system's own numbers for failures those
-// have no word for, the same on every platform; the last is the film file's
-// own refusal, with a message of its own.
+// failure message ("I/O error" and the number), shared by both
+// operating-system halves, the words for them and the tests. The first group
+// are the ones the messages name; the next are the system's own numbers for
+// failures those have no word for, the same on every platform; the last are
+// this program's own findings, each with words of its own.
 //
-// A type of its own, so that no system's error number (errno's EIO is 5,
-// ENETUNREACH 101) becomes a code without a cast that says so; and one that
-// may not be dropped, so that a failure is either passed on or let go of in
-// so many words.
+// A type of its own, so that no system's error number (errno's EIO has
+// ioAccessDenied's number, ENETUNREACH ioDiskFull's) becomes a code without
+// a cast that says so; and one that may not be dropped, so that a failure is
+// either passed on or let go of in so many words.
 enum [[nodiscard]] TIoResult : int {
     ioOk = 0,
 
