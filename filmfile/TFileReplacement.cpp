@@ -45,10 +45,8 @@ TIoResult TFileReplacement::Write(const void* data, std::size_t size) {
     if (!file_.IsOpen())
         return ioNotOpenForOutput;
     std::size_t done = 0;
-    TIoResult code = os::WriteAt(file_.Handle(), size_, data, size, done);
+    const TIoResult code = os::WriteAt(file_.Handle(), size_, data, size, done);
     size_ += done;
-    if (code == ioOk && done < size)
-        code = ioDiskFull;
     return code;
 }
 

@@ -35,10 +35,8 @@ TIoResult TFilmAppender::Append(const void* data, std::size_t size) {
         checked_ = true;
     }
     std::size_t done = 0;
-    TIoResult code = os::WriteAt(file_.Handle(), original_ + added_, data, size, done);
+    const TIoResult code = os::WriteAt(file_.Handle(), original_ + added_, data, size, done);
     added_ += done;
-    if (code == ioOk && done < size)
-        code = ioDiskFull;
     return code;
 }
 

@@ -146,8 +146,6 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     std::size_t done = 0;
     if (Standard()) {
         TIoResult code = os::WriteNext(standard_, buffer.Bytes(), FilmRecordSize, done);
-        if (code == ioOk && done < FilmRecordSize)
-            code = ioDiskFull;
         if (code == ioOk)
             code = os::SyncFile(standard_);
         if (code != ioOk) {
@@ -180,8 +178,6 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     const std::uint64_t sizeBefore = now.size;
     const std::uint64_t offset = position_ * FilmRecordSize;
     TIoResult code = os::WriteAt(file_.Handle(), offset, buffer.Bytes(), FilmRecordSize, done);
-    if (code == ioOk && done < FilmRecordSize)
-        code = ioDiskFull;
     // Until it is on the disk, a power cut loses the record: the user must
     // not be told it is written before then.
     if (code == ioOk)

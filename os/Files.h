@@ -38,8 +38,8 @@ FileHandle StandardOutput();
 FileHandle StandardError();
 
 // At a byte offset. done says how much was moved, which is less than size
-// at the end of the file, when the disk is full, or when the transfer failed
-// part of the way (the code then says why).
+// at the end of the file, or when the transfer failed part of the way (the
+// code then says why: ioDiskFull for a write that found no more room).
 TIoResult ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
                  std::size_t& done);
 TIoResult WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,

@@ -364,13 +364,12 @@ TEntry LookUp(const std::u16string& name) {
 TIoResult WriteText(FileHandle file, std::string_view utf8) {
     // Not stopped by an interrupt: the message that says so must get out.
     std::size_t done = 0;
-    const TIoResult code = posix::Transfer(
+    return posix::Transfer(
         TSysCall::Write, utf8.size(), done,
         [&](std::size_t at, std::size_t count) {
             return ::write(Fd(file), utf8.data() + at, count);
         },
         false);
-    return code == ioOk && done < utf8.size() ? ioDiskFull : code;
 }
 
 namespace {

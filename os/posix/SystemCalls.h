@@ -86,7 +86,8 @@ TIoResult CodeFor(int error, const std::string& path = std::string());
 
 // Makes `step(at, count)` (a read or a write of count bytes from `at` on)
 // until all `size` bytes are through, the file has no more, or it fails; the
-// failure's code is answered with `done` saying how far it got. Unless
+// failure's code is answered with `done` saying how far it got. A write that
+// the system takes nothing more of has run out of room, and fails so. Unless
 // `stoppable` is false, the user's interrupt stops it between steps.
 template <typename Step>
 TIoResult Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step,
@@ -105,7 +106,7 @@ TIoResult Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step
         if (n < 0)
             return CodeFor(errno);
         if (n == 0)
-            break;
+            return kind == TSysCall::Write ? ioDiskFull : ioOk;
         done += static_cast<std::size_t>(n);
     }
     return ioOk;

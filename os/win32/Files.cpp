@@ -297,13 +297,12 @@ TIoResult WriteText(FileHandle file, std::string_view utf8) {
         // A file or a pipe: the bytes, for whatever reads them; not stopped
         // by an interrupt, since the message that says so must get out.
         std::size_t done = 0;
-        const TIoResult code = win32::Transfer(
+        return win32::Transfer(
             TSysCall::Write, utf8.size(), done,
             [&](std::size_t at, DWORD count, DWORD& moved) {
                 return WriteFile(Native(file), utf8.data() + at, count, &moved, nullptr);
             },
             false);
-        return code == ioOk && done < utf8.size() ? ioDiskFull : code;
     }
     // A console shows UTF-8 bytes only when its own code page is 65001; as
     // UTF-16 it shows them whatever it is set to.

@@ -86,8 +86,9 @@ extern std::atomic<int> interrupts;
 // from `at` on) until all `size` bytes are through, the file has no more, or
 // it fails; the failure's code is answered with `done` saying how far it
 // got. A read that meets the end of a file or a pipe whose writer has gone
-// is at its end, not failed. Unless `stoppable` is false, the user's
-// interrupt stops it.
+// is at its end, not failed; a write that the system takes nothing more of
+// has run out of room, and fails so. Unless `stoppable` is false, the
+// user's interrupt stops it.
 template <typename Step>
 TIoResult Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step,
                    bool stoppable = true) {
@@ -112,7 +113,7 @@ TIoResult Transfer(TSysCall kind, std::size_t size, std::size_t& done, Step step
             return CodeFor(error);
         }
         if (moved == 0)
-            break;
+            return kind == TSysCall::Write ? ioDiskFull : ioOk;
         done += moved;
     }
     return ioOk;
