@@ -112,10 +112,13 @@ bool NamesAWindowsDevice(std::u16string_view name);
 // characters only.
 TIoResult WriteText(FileHandle file, std::string_view utf8);
 
-// What a file opened for reading only is to be.
+// What a file opened for reading only is to be. Windows takes a file on a
+// disk only, whatever is asked for: a device or a pipe is refused there by
+// its name (NamesAWindowsDevice) before anything is opened, and by what it
+// is once open.
 enum class TToRead {
-    // Anything but a folder, which is refused with ioAccessDenied: a CSV may
-    // come through a pipe or a device too.
+    // Anything but a folder, which is refused with ioAccessDenied: on POSIX
+    // a CSV may come through a pipe or a device too.
     AnyFile,
     // A film file, which is a regular file only: a pipe or a device is
     // refused with ioAccessDenied, decided from the name before it is
