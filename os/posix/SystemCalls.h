@@ -7,7 +7,6 @@
 #include "os/Faults.h"
 #include "os/TIoResult.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
