@@ -5,7 +5,7 @@
 #include "app/FailureDisplay.h"
 #include "app/TCurrentItemFocus.h"
 #include "app/TEnterPressesButton.h"
-#include "filmfile/FileCommands.h"
+#include "filecommands/FileCommands.h"
 #include "table/FilmTable.h"
 
 #include <QAbstractItemView>

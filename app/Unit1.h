@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TStringGridView.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 #include "ui_Unit1.h"
 
 #include <QWidget>

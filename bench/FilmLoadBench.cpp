@@ -28,7 +28,7 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

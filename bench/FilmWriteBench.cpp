@@ -5,9 +5,9 @@
 // time that counts is the time the user waits, so it is real time, not the
 // processor's.
 
-#include "filmfile/FileCommands.h"
+#include "filecommands/FileCommands.h"
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 #include "os/Files.h"
 
 #include <benchmark/benchmark.h>

@@ -3,12 +3,12 @@
 // grid with no view, and the same command pressed in the real window.
 
 #include "BenchFilms.h"
-#include "filmfile/FileCommands.h"
+#include "filecommands/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 #include "table/TStringGrid.h"
 
 #ifdef VIDEOTEKA_BENCH_WINDOW

@@ -1,6 +1,6 @@
 #include "filmfile/FilmEncoding.h"
 
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <cstring>

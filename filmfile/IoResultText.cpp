@@ -1,6 +1,6 @@
 #include "filmfile/IoResultText.h"
 
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 namespace {
 

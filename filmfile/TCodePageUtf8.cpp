@@ -1,6 +1,6 @@
 #include "filmfile/TCodePageUtf8.h"
 
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 TCodePageUtf8::TCodePageUtf8(const TAnsiCodePage& codePage) {
     for (unsigned byte = 0; byte < 256; ++byte)

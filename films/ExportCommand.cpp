@@ -9,7 +9,7 @@
 #include "films/FilmsCommands.h"
 #include "films/SpreadsheetMark.h"
 #include "films/TCsvWriter.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 #include "table/FilmColumns.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "films/FilmsCommands.h"
 #include "os/CodePage.h"
 #include "os/TIoResult.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <optional>

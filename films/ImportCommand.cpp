@@ -19,7 +19,7 @@
 #include "films/TInputText.h"
 #include "films/TPlainFilmRows.h"
 #include "os/TIoResult.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "films/SpreadsheetMark.h"
 
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "os/TIoResult.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>

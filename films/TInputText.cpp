@@ -1,6 +1,6 @@
 #include "films/TInputText.h"
 
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstring>

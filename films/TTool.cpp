@@ -2,7 +2,7 @@
 
 #include "filmfile/IoResultText.h"
 #include "os/TIoResult.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstdio>
 

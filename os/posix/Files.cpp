@@ -1,7 +1,7 @@
 #include "os/Files.h"
 
 #include "os/Faults.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include "SystemCalls.h"
 

@@ -1,9 +1,9 @@
 #include "os/Process.h"
 
 #include "os/Faults.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
-#include "../Languages.h"
+#include "text/Languages.h"
 #include "SystemCalls.h"
 
 #include <csignal>

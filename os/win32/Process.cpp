@@ -2,7 +2,7 @@
 
 #include "os/Faults.h"
 
-#include "../Languages.h"
+#include "text/Languages.h"
 #include "SystemCalls.h"
 
 #include <shellapi.h> // after windows.h, which it needs

@@ -3,7 +3,7 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 #include "tests/app/ModalBox.h"
 #include "tests/app/TypeText.h"
 #include "tests/filmfile/FilmFileTesting.h"

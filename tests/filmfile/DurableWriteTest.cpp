@@ -4,8 +4,8 @@
 // program put there in the meantime.
 
 #include "filmfile/EInOutError.h"
-#include "filmfile/FileCommands.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/FileCommands.h"
+#include "filecommands/TFilmSession.h"
 #include "os/Faults.h"
 #include "os/TIoResult.h"
 #include "table/TStringGrid.h"

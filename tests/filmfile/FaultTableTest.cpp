@@ -4,8 +4,8 @@
 // commands without the fault would not have left there.
 
 #include "filmfile/EInOutError.h"
-#include "filmfile/FileCommands.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/FileCommands.h"
+#include "filecommands/TFilmSession.h"
 #include "os/TIoResult.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "filmfile/FileCommands.h"
+#include "filecommands/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 #include "os/Faults.h"
 #include "table/TStringGrid.h"
 

@@ -3,7 +3,7 @@
 // not name, never leave part of a record, and never take the process down.
 
 #include "filmfile/EInOutError.h"
-#include "filmfile/FileCommands.h"
+#include "filecommands/FileCommands.h"
 #include "os/Faults.h"
 #include "os/Files.h"
 #include "os/Process.h"

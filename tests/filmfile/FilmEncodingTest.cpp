@@ -7,7 +7,7 @@
 #include "filmfile/FilmTexts.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TCodePageEncoder.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "filmfile/TFilmRecord.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "films/TMessages.h"
 #include "os/Files.h"
 #include "os/Process.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TTempFolder.h"

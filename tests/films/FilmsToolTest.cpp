@@ -19,7 +19,7 @@
 #include "os/Faults.h"
 #include "os/Files.h"
 #include "os/TIoResult.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TCurrentFolder.h"

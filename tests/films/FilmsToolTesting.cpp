@@ -6,7 +6,7 @@
 #include "films/TOutput.h"
 #include "films/TStringOutput.h"
 #include "os/Files.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include "../filmfile/FilmFileTesting.h"
 

@@ -12,7 +12,7 @@
 #include "films/TCsvWriter.h"
 #include "films/TInputText.h"
 #include "films/TOutput.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include "../filmfile/FilmFileTesting.h"
 #include "../filmfile/TTempFolder.h"

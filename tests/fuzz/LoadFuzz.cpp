@@ -4,10 +4,10 @@
 
 #include "FuzzTesting.h"
 
-#include "filmfile/FileCommands.h"
+#include "filecommands/FileCommands.h"
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmTexts.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 

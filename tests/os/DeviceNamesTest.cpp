@@ -4,7 +4,7 @@
 // cases here too; under wine the commands are held to it as well.
 
 #include "os/Files.h"
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "filmfile/FileCommands.h"
-#include "filmfile/TFilmSession.h"
+#include "filecommands/FileCommands.h"
+#include "filecommands/TFilmSession.h"
 #include "table/FilmTable.h"
 #include "tests/filmfile/FilmFileTesting.h"
 #include "tests/filmfile/TTempFolder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 
 #include <string>
 

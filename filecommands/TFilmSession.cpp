@@ -1,4 +1,4 @@
-#include "filmfile/TFilmSession.h"
+#include "filecommands/TFilmSession.h"
 
 namespace {
 

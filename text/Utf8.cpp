@@ -1,4 +1,4 @@
-#include "os/Utf8.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 

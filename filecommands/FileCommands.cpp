@@ -1,4 +1,4 @@
-#include "filmfile/FileCommands.h"
+#include "filecommands/FileCommands.h"
 
 #include "filmfile/EInOutError.h"
 #include "filmfile/FilmDecoding.h"

@@ -1,4 +1,4 @@
-#include "Languages.h"
+#include "text/Languages.h"
 
 namespace os {
 
