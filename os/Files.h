@@ -21,6 +21,8 @@
 // caller never sees it.
 namespace os {
 
+// ---- Opening ----
+
 // Opened for reading and writing, shared with other openers. Only a regular
 // file (or a symbolic link to one) is opened: a device, a pipe or a socket
 // is refused with ioAccessDenied and left alone, and so is a file without
@@ -31,86 +33,6 @@ namespace os {
 // (on POSIX: Windows journals its folders itself).
 TIoResult CreateEmptyFile(const std::u16string& name, TFile& file); // creates or empties
 TIoResult OpenExistingFile(const std::u16string& name, TFile& file);
-
-// The process's own standard streams; never closed by us.
-FileHandle StandardInput();
-FileHandle StandardOutput();
-FileHandle StandardError();
-
-// At a byte offset. done says how much was moved, which is less than size
-// at the end of the file, or when the transfer failed part of the way (the
-// code then says why: ioDiskFull for a write that found no more room).
-TIoResult ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
-                 std::size_t& done);
-TIoResult WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
-                  std::size_t& done);
-// At the handle's own position, for the standard handles, which may be
-// pipes or terminals.
-TIoResult ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done);
-TIoResult WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done);
-
-// The size now, asked afresh each time; 0 for anything that is not a
-// regular file (a pipe, a terminal, a device), which therefore holds no
-// record and is never read from.
-TIoResult FileSize(FileHandle file, std::uint64_t& size);
-
-// An open file as it is now: its size, as FileSize gives it, and whether a
-// folder still holds it under some name. Deleted while open, the file lives
-// on for its openers, and whatever is written into it then is lost.
-struct TFileStatus {
-    std::uint64_t size = 0;
-    bool named = true;
-};
-TIoResult FileStatus(FileHandle file, TFileStatus& status);
-
-// Forces what was written into the file onto the disk, and its size with
-// it: until then a power cut loses it. A handle that is no disk file (a
-// pipe, a terminal) has nothing to force and answers ioOk; for a file, any
-// failure is the answer, whatever the system calls it.
-TIoResult SyncFile(FileHandle file);
-
-// The bytes from the handle's own position to the end, on the same terms.
-TIoResult BytesAfterPosition(FileHandle file, std::uint64_t& size);
-
-// Cuts the file back, or lengthens it with zero bytes, to size.
-TIoResult SetFileSize(FileHandle file, std::uint64_t size);
-
-// Only a regular file is removed (a symbolic link goes, its target stays);
-// a folder, a device or a pipe is refused with ioAccessDenied. On POSIX the
-// removal is forced onto the disk before it counts.
-//
-// A folder that may be written into but not read (a drop folder) cannot be
-// opened to be forced. A new file or a removal there is made all the same,
-// and counts once the system has made it: it reaches the disk when the
-// system next writes that folder out, as every other program's changes to
-// it do. Any other failure to open the folder stops the command before
-// anything is changed.
-TIoResult RemoveFile(const std::u16string& name);
-
-// What a name names. Unknown: the system could not tell (a folder on the way
-// that may not be entered, a loop of links, a failing disk). A name that
-// Windows takes for a device is a File there, without asking the system.
-enum class TEntry { File, Folder, Missing, InvalidName, Unknown };
-TEntry LookUp(const std::u16string& name);
-
-// Whether Windows reads the name as something other than a file on a disk:
-// the device namespace (\\.\…, and \\?\… except a drive's or a share's
-// file), a reserved device name (CON, NUL, COM1, …) as the last part of the
-// name in any folder and with any extension, or a pipe or mailslot of a
-// share. Opening such a name already acts on what it names, so it is told
-// from the name alone. The same rule on every platform, so that it can be
-// tested anywhere; only the Windows half acts on it.
-bool NamesAWindowsDevice(std::u16string_view name);
-
-// ---- For the film tool ----
-// The window uses none of these: it writes film files only through the
-// functions above.
-
-// UTF-8 text for a person to read: a Windows console is given it as UTF-16,
-// which it shows whatever its own code page; anything else, a POSIX
-// terminal, a file or a pipe, gets the bytes. The text holds whole
-// characters only.
-TIoResult WriteText(FileHandle file, std::string_view utf8);
 
 // What a file opened for reading only is to be. Windows takes a file on a
 // disk only, whatever is asked for: a device or a pipe is refused there by
@@ -131,6 +53,57 @@ enum class TToRead {
 // written can still be read.
 TIoResult OpenForReading(const std::u16string& name, TToRead what, TFile& file);
 
+// Made anew for reading and writing, never over anything: ioFileExists when
+// the name is taken, whatever by.
+TIoResult CreateNewFile(const std::u16string& name, TFile& file);
+
+// The process's own standard streams; never closed by us.
+FileHandle StandardInput();
+FileHandle StandardOutput();
+FileHandle StandardError();
+
+// ---- Reading and writing ----
+
+// At a byte offset. done says how much was moved, which is less than size
+// at the end of the file, or when the transfer failed part of the way (the
+// code then says why: ioDiskFull for a write that found no more room).
+TIoResult ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
+                 std::size_t& done);
+TIoResult WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
+                  std::size_t& done);
+// At the handle's own position, for the standard handles, which may be
+// pipes or terminals.
+TIoResult ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done);
+TIoResult WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done);
+
+// UTF-8 text for a person to read: a Windows console is given it as UTF-16,
+// which it shows whatever its own code page; anything else, a POSIX
+// terminal, a file or a pipe, gets the bytes. The text holds whole
+// characters only.
+TIoResult WriteText(FileHandle file, std::string_view utf8);
+
+// ---- Size and identity ----
+
+// The size now, asked afresh each time; 0 for anything that is not a
+// regular file (a pipe, a terminal, a device), which therefore holds no
+// record and is never read from.
+TIoResult FileSize(FileHandle file, std::uint64_t& size);
+
+// An open file as it is now: its size, as FileSize gives it, and whether a
+// folder still holds it under some name. Deleted while open, the file lives
+// on for its openers, and whatever is written into it then is lost.
+struct TFileStatus {
+    std::uint64_t size = 0;
+    bool named = true;
+};
+TIoResult FileStatus(FileHandle file, TFileStatus& status);
+
+// The bytes from the handle's own position to the end, on the same terms.
+TIoResult BytesAfterPosition(FileHandle file, std::uint64_t& size);
+
+// Cuts the file back, or lengthens it with zero bytes, to size.
+TIoResult SetFileSize(FileHandle file, std::uint64_t size);
+
 // What tells one file from another, whatever name it is reached by: a
 // symbolic link to it, a hard link and another path give the same identity.
 struct TFileIdentity {
@@ -146,20 +119,13 @@ TIoResult IdentityOf(FileHandle file, TFileIdentity& identity);
 // device has none, and is not asked about (ioAccessDenied).
 TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity);
 
-// Made anew for reading and writing, never over anything: ioFileExists when
-// the name is taken, whatever by.
-TIoResult CreateNewFile(const std::u16string& name, TFile& file);
+// ---- Forcing onto the disk ----
 
-// Gives the file `from` the name `to`, in one step that a power cut leaves
-// either undone or done. Over an existing `to` only when `replace` says so,
-// and ioFileExists otherwise, decided by the system at the moment of the
-// rename. `placed` says whether the file is under `to` now, which it can be
-// after a failure too: where the file system cannot rename without
-// replacing, the file is linked under `to` and `from` removed after, and
-// when that removal fails the file has both names; the code then is the
-// removal's.
-TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
-                        bool& placed);
+// Forces what was written into the file onto the disk, and its size with
+// it: until then a power cut loses it. A handle that is no disk file (a
+// pipe, a terminal) has nothing to force and answers ioOk; for a file, any
+// failure is the answer, whatever the system calls it.
+TIoResult SyncFile(FileHandle file);
 
 // The folder that holds the name, opened before a name is made, renamed or
 // removed there, so that a failure to open it changes nothing; afterwards
@@ -172,5 +138,45 @@ TIoResult OpenFolderFor(const std::u16string& name, TFile& folder);
 // Forces the folder and closes it; one that is not open has nothing to
 // force.
 TIoResult ForceFolder(TFile& folder);
+
+// ---- Names ----
+
+// Only a regular file is removed (a symbolic link goes, its target stays);
+// a folder, a device or a pipe is refused with ioAccessDenied. On POSIX the
+// removal is forced onto the disk before it counts.
+//
+// A folder that may be written into but not read (a drop folder) cannot be
+// opened to be forced. A new file or a removal there is made all the same,
+// and counts once the system has made it: it reaches the disk when the
+// system next writes that folder out, as every other program's changes to
+// it do. Any other failure to open the folder stops the command before
+// anything is changed.
+TIoResult RemoveFile(const std::u16string& name);
+
+// Gives the file `from` the name `to`, in one step that a power cut leaves
+// either undone or done. Over an existing `to` only when `replace` says so,
+// and ioFileExists otherwise, decided by the system at the moment of the
+// rename. `placed` says whether the file is under `to` now, which it can be
+// after a failure too: where the file system cannot rename without
+// replacing, the file is linked under `to` and `from` removed after, and
+// when that removal fails the file has both names; the code then is the
+// removal's.
+TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
+                        bool& placed);
+
+// What a name names. Unknown: the system could not tell (a folder on the way
+// that may not be entered, a loop of links, a failing disk). A name that
+// Windows takes for a device is a File there, without asking the system.
+enum class TEntry { File, Folder, Missing, InvalidName, Unknown };
+TEntry LookUp(const std::u16string& name);
+
+// Whether Windows reads the name as something other than a file on a disk:
+// the device namespace (\\.\…, and \\?\… except a drive's or a share's
+// file), a reserved device name (CON, NUL, COM1, …) as the last part of the
+// name in any folder and with any extension, or a pipe or mailslot of a
+// share. Opening such a name already acts on what it names, so it is told
+// from the name alone. The same rule on every platform, so that it can be
+// tested anywhere; only the Windows half acts on it.
+bool NamesAWindowsDevice(std::u16string_view name);
 
 } // namespace os

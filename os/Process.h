@@ -18,11 +18,8 @@ void StartUp();
 // whichever is less.
 std::uint64_t AvailableMemory();
 
-// ---- For the film tool ----
-// The window uses none of these: it takes no command line, reads no
-// environment, and is stopped only by its own window.
-
-// The command line as the user typed it, program name first. POSIX gives
+// The command line as the user typed it, program name first (the window
+// takes none). POSIX gives
 // bytes, taken as UTF-8 (see FromUtf8 for bytes that are not); Windows
 // gives UTF-16, whatever the ANSI code page, so any file name comes through.
 std::vector<std::u16string> CommandLine(int argc, char** argv);

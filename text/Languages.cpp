@@ -1,7 +1,5 @@
 #include "text/Languages.h"
 
-namespace os {
-
 std::string LanguageOfLocale(std::string_view locale) {
     return std::string(locale.substr(0, locale.find_first_of("_.@")));
 }
@@ -14,5 +12,3 @@ void AppendLanguagesOf(std::string_view list, std::vector<std::string>& language
         rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     }
 }
-
-} // namespace os

@@ -5,8 +5,7 @@
 #include <vector>
 
 // Languages as gettext names them, read the same way by both halves of
-// UserLanguages; nothing above os/ sees this.
-namespace os {
+// os::UserLanguages.
 
 // The language of a locale's name: "ru" of "ru_RU.UTF-8@euro", "C" of "C".
 std::string LanguageOfLocale(std::string_view locale);
@@ -15,5 +14,3 @@ std::string LanguageOfLocale(std::string_view locale);
 // order, after those in `languages`: an empty entry names none, and the
 // untranslated C and POSIX locales are "en".
 void AppendLanguagesOf(std::string_view list, std::vector<std::string>& languages);
-
-} // namespace os
