@@ -9,20 +9,29 @@
 
 namespace {
 
-// The words a value may hold, lower case: the months in English and in
-// Russian (as a date names them, and shortened), the halves of the day, an
-// exponent, the rouble.
-constexpr std::u32string_view kValueWords[] = {
-    U"january", U"february",  U"march",    U"april",    U"may",      U"june",    U"july",
-    U"august",  U"september", U"october",  U"november", U"december", U"jan",     U"feb",
-    U"mar",     U"apr",       U"jun",      U"jul",      U"aug",      U"sep",     U"sept",
-    U"oct",     U"nov",       U"dec",      U"январь",   U"февраль",  U"март",    U"апрель",
-    U"май",     U"июнь",      U"июль",     U"август",   U"сентябрь", U"октябрь", U"ноябрь",
-    U"декабрь", U"января",    U"февраля",  U"марта",    U"апреля",   U"мая",     U"июня",
-    U"июля",    U"августа",   U"сентября", U"октября",  U"ноября",   U"декабря", U"янв",
-    U"фев",     U"февр",      U"мар",      U"апр",      U"июн",      U"июл",     U"авг",
-    U"сен",     U"сент",      U"окт",      U"ноя",      U"нояб",     U"дек",     U"am",
-    U"pm",      U"a",         U"p",        U"e",        U"р",        U"руб"};
+// The words a value may hold, lower case, in English and in Russian. A
+// date may start with a word: the name of a month (as a date names it, and
+// shortened) or of a day of the week (whole or shortened).
+constexpr std::u32string_view kDateWords[] = {
+    // months
+    U"january", U"february", U"march", U"april", U"may", U"june", U"july", U"august", U"september",
+    U"october", U"november", U"december", U"jan", U"feb", U"mar", U"apr", U"jun", U"jul", U"aug",
+    U"sep", U"sept", U"oct", U"nov", U"dec", U"январь", U"февраль", U"март", U"апрель", U"май",
+    U"июнь", U"июль", U"август", U"сентябрь", U"октябрь", U"ноябрь", U"декабрь", U"января",
+    U"февраля", U"марта", U"апреля", U"мая", U"июня", U"июля", U"августа", U"сентября", U"октября",
+    U"ноября", U"декабря", U"янв", U"фев", U"февр", U"мар", U"апр", U"июн", U"июл", U"авг", U"сен",
+    U"сент", U"окт", U"ноя", U"нояб", U"дек",
+    // days of the week
+    U"sunday", U"monday", U"tuesday", U"wednesday", U"thursday", U"friday", U"saturday", U"sun",
+    U"mon", U"tue", U"wed", U"thu", U"fri", U"sat", U"воскресенье", U"понедельник", U"вторник",
+    U"среда", U"четверг", U"пятница", U"суббота", U"вс", U"пн", U"вт", U"ср", U"чт", U"пт", U"сб"};
+
+// Other words only ever follow a number: the halves of the day, an
+// exponent's E, the T between an ISO date and its time, the year's "г" and
+// the rouble. A text that starts with one of them ("A1", "T2", "E5") is
+// none.
+constexpr std::u32string_view kWordsAfterANumber[] = {U"am", U"pm", U"a", U"p",  U"e",
+                                                      U"t",  U"г",  U"р", U"руб"};
 
 constexpr std::u32string_view kTruthWords[] = {U"true", U"false", U"истина", U"ложь"};
 
@@ -101,7 +110,8 @@ bool LooksLikeAValue(std::string_view utf8, bool digits) {
         } else if (IsLetter(*i)) {
             for (length = 0; i != end && IsLetter(*i); ++i)
                 word[length++] = Lower(*i);
-            if (!IsOneOf(std::u32string_view(word, length), kValueWords))
+            const std::u32string_view w(word, length);
+            if (!IsOneOf(w, kDateWords) && (i - length == begin || !IsOneOf(w, kWordsAfterANumber)))
                 return false;
         } else {
             return false;

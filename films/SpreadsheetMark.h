@@ -16,12 +16,16 @@
 // before one of those gets one more, so that the way back is always exact.
 //
 // What is read as a value depends on the spreadsheet and its language, so
-// the mark goes on every text that might be, in the languages of the
+// the mark goes on every text shaped as a value in the languages of the
 // program's users: one that holds a digit and, but for spaces around it,
 // nothing other than digits, the signs and punctuation that numbers, dates,
-// times, percentages and sums of money are written with, the names of the
-// months, AM and PM, an exponent's E and the rouble's "р" or "руб"; and a
-// truth value (TRUE, FALSE, ИСТИНА, ЛОЖЬ) in any case.
+// times, percentages and sums of money are written with, and the words they
+// are written with: the names of the months and of the days of the week,
+// whole or shortened, in English and Russian, which a date may start with,
+// and, after a number, AM and PM, an exponent's E, the T of an ISO date and
+// time, the year's "г" and the rouble's "р" or "руб"; and a truth value
+// (TRUE, FALSE, ИСТИНА, ЛОЖЬ) in any case. LibreOffice's own reading, in
+// Russian and in English, is what keeps this so (tests/films).
 
 // Whether the text, after any apostrophes it starts with, is one that a
 // spreadsheet would run or change: then a CSV field holds it with one more
@@ -37,8 +41,8 @@ std::string_view WithoutMark(std::string_view field);
 
 // ---- What lets nearly every text through at a glance, in the caller ----
 
-// Whether the text, after any spaces, is a value: a digit and nothing but
-// what values are written with, or a truth value.
+// Whether the text, after any spaces, is shaped as a value: a digit and
+// nothing but what values are written with, or a truth value.
 bool LooksLikeAValue(std::string_view utf8, bool digits);
 
 // Whether a text that holds no digit and begins with this character (its
