@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,32 @@ std::size_t Characters(std::string_view utf8, char32_t (&characters)[kLongestVal
     return decoder.InCharacter() ? 0 : count;
 }
 
+// Where a value may hold the word, in lower case: anywhere, only after a
+// number, or nowhere. Asked for each word of every field with a digit, most
+// of them a title's words that are none of these: a sorted table halved
+// rather than a list walked.
+enum class TWordPlace { Nowhere, Anywhere, AfterANumber };
+
+TWordPlace PlaceOf(std::u32string_view word) {
+    using TWord = std::pair<std::u32string_view, TWordPlace>;
+    static const std::vector<TWord> kWords = [] {
+        std::vector<TWord> words;
+        for (const std::u32string_view w : kDateWords)
+            words.emplace_back(w, TWordPlace::Anywhere);
+        for (const std::u32string_view w : kWordsAfterANumber)
+            words.emplace_back(w, TWordPlace::AfterANumber);
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end(),
+                                [](const TWord& a, const TWord& b) { return a.first == b.first; }),
+                    words.end());
+        return words;
+    }();
+    const auto at =
+        std::lower_bound(kWords.begin(), kWords.end(), word,
+                         [](const TWord& a, std::u32string_view w) { return a.first < w; });
+    return at != kWords.end() && at->first == word ? at->second : TWordPlace::Nowhere;
+}
+
 template <std::size_t Count>
 bool IsOneOf(std::u32string_view word, const std::u32string_view (&words)[Count]) {
     return std::find(std::begin(words), std::end(words), word) != std::end(words);
@@ -110,8 +138,9 @@ bool LooksLikeAValue(std::string_view utf8, bool digits) {
         } else if (IsLetter(*i)) {
             for (length = 0; i != end && IsLetter(*i); ++i)
                 word[length++] = Lower(*i);
-            const std::u32string_view w(word, length);
-            if (!IsOneOf(w, kDateWords) && (i - length == begin || !IsOneOf(w, kWordsAfterANumber)))
+            const TWordPlace place = PlaceOf(std::u32string_view(word, length));
+            if (place == TWordPlace::Nowhere ||
+                (place == TWordPlace::AfterANumber && i - length == begin))
                 return false;
         } else {
             return false;
