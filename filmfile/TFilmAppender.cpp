@@ -1,5 +1,6 @@
 #include "filmfile/TFilmAppender.h"
 
+#include "filmfile/TFilmRecordReader.h"
 #include "os/TIoResult.h"
 
 #include <utility>
@@ -27,11 +28,8 @@ TIoResult TFilmAppender::Append(const void* data, std::size_t size) {
     if (!file_.IsOpen())
         return ioNotOpenForOutput;
     if (!checked_) {
-        os::TFileStatus now;
-        if (const TIoResult code = os::FileStatus(file_.Handle(), now))
+        if (const TIoResult code = StillAsSeen(file_.Handle(), original_))
             return code;
-        if (!now.named || now.size != original_)
-            return ioFileChanged;
         checked_ = true;
     }
     std::size_t done = 0;
@@ -57,13 +55,13 @@ TIoResult TFilmAppender::Commit() {
 
 // Only what this handle added goes: if the file is no longer exactly that
 // long, another program has written to it meanwhile, and cutting could take
-// its films away, so it is left as it is. A cut that cannot be forced is
+// its films away, so it is left as it is; a file deleted meanwhile is
+// nobody's to read. A cut that cannot be forced is
 // the best that can be done for a file whose write has failed already.
 void TFilmAppender::CutBack() noexcept {
     if (added_ == 0)
         return;
-    os::TFileStatus now;
-    if (os::FileStatus(file_.Handle(), now) != ioOk || now.size != original_ + added_)
+    if (StillAsSeen(file_.Handle(), original_ + added_) != ioOk)
         return;
     if (os::SetFileSize(file_.Handle(), original_) == ioOk)
         static_cast<void>(os::SyncFile(file_.Handle()));

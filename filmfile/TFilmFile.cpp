@@ -6,14 +6,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-// 2048 records, 136 KiB: large enough that a load of a million films makes
-// a few hundred reads, small enough to cost nothing for a small file.
-constexpr std::size_t kBlockRecords = 2048;
-
-} // namespace
-
 TFilmFile::~TFilmFile() {
     DropFile();
 }
@@ -30,7 +22,7 @@ void TFilmFile::Fail(TIoResult code) noexcept {
 void TFilmFile::ForgetCache() noexcept {
     knownRecords_ = 0;
     blockFirst_ = 0;
-    blockRecords_ = 0;
+    block_ = {};
 }
 
 // Closes quietly: the file is being let go of, and nothing that could fail
@@ -80,6 +72,7 @@ void TFilmFile::Open(bool create) {
         return;
     }
     state_ = TState::Open;
+    reader_ = TFilmRecordReader(file_.Handle());
     if (create)
         seenSize_ = 0;
 }
@@ -113,28 +106,19 @@ void TFilmFile::ReadNextRecord(TFilmRecord& buffer) {
 }
 
 void TFilmFile::ReadBlockedRecord(TFilmRecord& buffer) {
-    if (position_ < blockFirst_ || position_ >= blockFirst_ + blockRecords_) {
-        block_.resize(kBlockRecords * FilmRecordSize);
-        blockRecords_ = 0;
-        std::size_t done = 0;
-        const TIoResult code = os::ReadAt(file_.Handle(), position_ * FilmRecordSize, block_.data(),
-                                          block_.size(), done);
+    if (position_ < blockFirst_ || position_ >= blockFirst_ + block_.size()) {
+        reader_.Seek(position_);
+        blockFirst_ = position_;
         // The whole records that came before a failure are good; the read
         // after them meets the failure again and reports it then.
-        blockFirst_ = position_;
-        blockRecords_ = done / FilmRecordSize;
-        if (blockRecords_ == 0) {
+        const TIoResult code = reader_.Next(block_);
+        if (block_.empty()) {
             Fail(code != ioOk ? code : ioReadBeyondEnd);
             return;
         }
     }
-    std::memcpy(buffer.Bytes(), block_.data() + (position_ - blockFirst_) * FilmRecordSize,
-                FilmRecordSize);
+    buffer = block_[position_ - blockFirst_];
     ++position_;
-}
-
-bool TFilmFile::ChangedSinceSeen(const os::TFileStatus& now) const noexcept {
-    return !now.named || (seenSize_ && now.size != *seenSize_);
 }
 
 void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
@@ -162,20 +146,16 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     // written, and the file is let go of, so that the user opens it afresh.
     // A change made between this look and the write below still goes
     // unseen: short of a lock, that window cannot be closed.
-    os::TFileStatus now;
-    if (const TIoResult code = os::FileStatus(file_.Handle(), now)) {
+    std::uint64_t sizeBefore = 0;
+    if (const TIoResult code = StillAsSeen(file_.Handle(), seenSize_, &sizeBefore)) {
+        if (code == ioFileChanged)
+            DropFile();
         Fail(code);
         return;
     }
-    if (ChangedSinceSeen(now)) {
-        DropFile();
-        Fail(ioFileChanged);
-        return;
-    }
     // A film file is whole records: a write that fails part of the way must
-    // not leave the start of a record behind it, so the size it had is kept
-    // to go back to.
-    const std::uint64_t sizeBefore = now.size;
+    // not leave the start of a record behind it, so the size it had
+    // (sizeBefore) is kept to go back to.
     const std::uint64_t offset = position_ * FilmRecordSize;
     TIoResult code = os::WriteAt(file_.Handle(), offset, buffer.Bytes(), FilmRecordSize, done);
     // Until it is on the disk, a power cut loses the record: the user must
@@ -206,8 +186,7 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
 // it wrote there is this write's alone to cut.
 bool TFilmFile::StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset,
                                std::size_t done) const {
-    os::TFileStatus now;
-    if (os::FileStatus(file_.Handle(), now) != ioOk || !now.named || now.size != offset + done)
+    if (StillAsSeen(file_.Handle(), offset + done) != ioOk)
         return false;
     TFilmRecord there;
     std::size_t read = 0;

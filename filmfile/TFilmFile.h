@@ -1,13 +1,14 @@
 #pragma once
 
 #include "filmfile/TFilmRecord.h"
+#include "filmfile/TFilmRecordReader.h"
 #include "os/Files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 // The film-file handle: a bound name and, while Open, the file of that name
 // opened for reading and writing, positioned on a record. No operation
@@ -68,7 +69,6 @@ private:
     void Open(bool create);
     void ReadNextRecord(TFilmRecord& buffer);
     void ReadBlockedRecord(TFilmRecord& buffer);
-    bool ChangedSinceSeen(const os::TFileStatus& now) const noexcept;
     bool StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset, std::size_t done) const;
     void Fail(TIoResult code) noexcept;
     void DropFile() noexcept;
@@ -97,7 +97,7 @@ private:
     // forgotten whenever the file is opened, written or closed, so every
     // load sees the file as it is then.
     std::uint64_t knownRecords_ = 0;
-    std::vector<std::uint8_t> block_;
+    TFilmRecordReader reader_{os::NoFile};
+    std::span<const TFilmRecord> block_;
     std::uint64_t blockFirst_ = 0;
-    std::size_t blockRecords_ = 0;
 };

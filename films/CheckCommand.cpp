@@ -7,18 +7,17 @@
 
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
+#include "filmfile/TFilmRecordReader.h"
 #include "films/FilmFaults.h"
 #include "films/FilmsCommands.h"
 #include "os/TIoResult.h"
 
 #include <cstdint>
-#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr std::size_t kBlockRecords = 4096;
 
 class TCheck {
 public:
@@ -27,7 +26,7 @@ public:
 
 private:
     void Record(const TFilmRecord& record, std::uint64_t index);
-    bool Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size);
+    bool Repair(std::span<const std::uint8_t> tail, std::uint64_t size);
     bool Report(const std::string& text);
     void RemoveMade(const std::u16string& name) const;
 
@@ -79,7 +78,7 @@ void TCheck::Record(const TFilmRecord& record, std::uint64_t index) {
 // file, as "<FILMS>.partial" (or .partial.2 ... when that is taken), and the
 // file is cut only if it is still exactly as it was read. A repair that
 // fails before the cut removes the copy it made.
-bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
+bool TCheck::Repair(std::span<const std::uint8_t> tail, std::uint64_t size) {
     const TMessages& say = tool_.Messages;
     os::TFile filmFile;
     std::vector<std::u16string> made;
@@ -115,10 +114,7 @@ bool TCheck::Repair(const std::vector<std::uint8_t>& tail, std::uint64_t size) {
         made.push_back(file.LeftBehind());
     if (code != ioOk)
         return failed(kept, code);
-    os::TFileStatus now;
-    code = os::FileStatus(filmFile.Handle(), now);
-    if (code == ioOk && (!now.named || now.size != size))
-        code = ioFileChanged;
+    code = StillAsSeen(filmFile.Handle(), size);
     if (code == ioOk)
         code = os::SetFileSize(filmFile.Handle(), size - tail.size());
     if (code != ioOk)
@@ -152,29 +148,22 @@ int TCheck::Run() {
     // The report must not go into the film file it is about.
     if (!tool_.StandardOutputNotTheInput(input.Handle(), tool_.Shown(films_)))
         return exitFailed;
-    std::vector<std::uint8_t> block(kBlockRecords * FilmRecordSize);
-    std::vector<std::uint8_t> tail;
+    TFilmRecordReader reader(input.Handle());
     std::uint64_t records = 0;
-    TFilmRecord record;
     for (;;) {
-        std::size_t done = 0;
-        if (const TIoResult code = os::ReadNext(input.Handle(), block.data(), block.size(), done)) {
+        std::span<const TFilmRecord> block;
+        if (const TIoResult code = reader.Next(block)) {
             tool_.Error(tool_.FileFailure(films_, code));
             return exitFailed;
         }
-        const std::size_t whole = done / FilmRecordSize;
-        for (std::size_t at = 0; at < whole; ++at) {
-            std::memcpy(record.Bytes(), block.data() + at * FilmRecordSize, FilmRecordSize);
+        if (block.empty())
+            break;
+        for (const TFilmRecord& record : block)
             Record(record, records++);
-        }
         if (reportFailure_ != ioOk)
             break;
-        if (done < block.size()) {
-            tail.assign(block.begin() + static_cast<std::ptrdiff_t>(whole * FilmRecordSize),
-                        block.begin() + static_cast<std::ptrdiff_t>(done));
-            break;
-        }
     }
+    const std::span<const std::uint8_t> tail = reader.Tail();
     input.Drop();
 
     const std::string shown = tool_.Shown(films_);

@@ -6,6 +6,7 @@
 #include "filmfile/TCodePageUtf8.h"
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmRecord.h"
+#include "filmfile/TFilmRecordReader.h"
 #include "films/FilmsCommands.h"
 #include "films/SpreadsheetMark.h"
 #include "films/TCsvWriter.h"
@@ -15,13 +16,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// 4096 records, 272 KiB: a few hundred reads for a million films.
-constexpr std::size_t kBlockRecords = 4096;
 
 // The headings of the window's table as it starts.
 void WriteHeadings(TCsvWriter& csv) {
@@ -132,22 +131,20 @@ int ExportFilms(const TTool& tool) {
         csv.ByteOrderMark();
     WriteHeadings(csv);
 
-    std::vector<std::uint8_t> block(kBlockRecords * FilmRecordSize);
+    TFilmRecordReader reader(input.Handle());
     std::uint64_t overlong = 0;
-    std::size_t tail = 0;
-    TFilmRecord record;
     TFilmTextRoom room;
     const TFieldsOfTexts texts(tool.CodePage, csv);
     char number[16];
     for (;;) {
-        std::size_t done = 0;
-        if (const TIoResult code = os::ReadNext(input.Handle(), block.data(), block.size(), done)) {
+        std::span<const TFilmRecord> block;
+        if (const TIoResult code = reader.Next(block)) {
             tool.Error(tool.FileFailure(films, code));
             return exitFailed;
         }
-        const std::size_t records = done / FilmRecordSize;
-        for (std::size_t at = 0; at < records; ++at) {
-            std::memcpy(record.Bytes(), block.data() + at * FilmRecordSize, FilmRecordSize);
+        if (block.empty())
+            break;
+        for (const TFilmRecord& record : block) {
             if (BeyondField(record.Title) || BeyondField(record.Genre) ||
                 BeyondField(record.Country))
                 ++overlong;
@@ -158,13 +155,10 @@ int ExportFilms(const TTool& tool) {
             csv.PlainField(Number(record, ColDuration, tool.CodePage, room, number));
             csv.EndRow();
         }
-        if (done < block.size()) {
-            tail = done % FilmRecordSize;
-            break;
-        }
         if (csv.Failure() != ioOk)
             break; // nothing more can go where the output went
     }
+    const std::size_t tail = reader.Tail().size();
     if (const TIoResult code = csv.Flush()) {
         if (toFile)
             tool.Error(tool.FileFailure(*options.output, code));

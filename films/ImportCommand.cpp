@@ -12,6 +12,7 @@
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmAppender.h"
 #include "filmfile/TFilmRecord.h"
+#include "filmfile/TFilmRecordReader.h"
 #include "films/FilmFaults.h"
 #include "films/FilmsCommands.h"
 #include "films/SpreadsheetMark.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr std::size_t kBlockRecords = 4096;
 // Past these, errors, changes and warnings are only counted: the first few
 // say what to mend.
 constexpr std::uint64_t kMostShown = 10;
@@ -317,7 +317,7 @@ void TImport::Film(const TCsvRow& row) {
     }
     std::memcpy(block_.data() + blockFilms_ * FilmRecordSize, record.Bytes(), FilmRecordSize);
     // A failure stays in writeFailure_, which stops the reading.
-    if (++blockFilms_ == kBlockRecords)
+    if (++blockFilms_ == FilmBlockRecords)
         static_cast<void>(Flush());
 }
 
@@ -329,12 +329,12 @@ void TImport::PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain) {
         if (ahead.empty())
             return;
         const TPlainFilmRows::TRead read = plain.Read(
-            ahead, block_.data() + blockFilms_ * FilmRecordSize, kBlockRecords - blockFilms_);
+            ahead, block_.data() + blockFilms_ * FilmRecordSize, FilmBlockRecords - blockFilms_);
         reader.Passed(read.bytes, read.rows, read.endedByCr);
         // After a fault the rows are only read for the faults they hold.
         if (errors_ == 0)
             blockFilms_ += read.rows;
-        if (blockFilms_ == kBlockRecords)
+        if (blockFilms_ == FilmBlockRecords)
             static_cast<void>(Flush());
         if (read.leftToReader)
             return;
@@ -413,7 +413,7 @@ int TImport::Run() {
     TCsvReader reader([&text](void* data, std::size_t size, std::size_t& done) {
         return text.Read(data, size, done);
     });
-    block_.resize(kBlockRecords * FilmRecordSize);
+    block_.resize(FilmBlockRecords * FilmRecordSize);
     TCsvRow row;
     if (ReadHeadings(reader, row)) {
         const TPlainFilmRows plain(encoder_, reader.Separator(), tool_.Environment.thisYear);

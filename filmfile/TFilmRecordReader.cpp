@@ -1,0 +1,42 @@
+#include "filmfile/TFilmRecordReader.h"
+
+TIoResult TFilmRecordReader::Next(std::span<const TFilmRecord>& records) {
+    records = {};
+    if (ended_)
+        return ioOk;
+    block_.resize(FilmBlockRecords);
+    std::size_t done = 0;
+    const std::size_t asked = FilmBlockRecords * FilmRecordSize;
+    const TIoResult code =
+        os::ReadAt(file_, position_ * FilmRecordSize, block_.data(), asked, done);
+    whole_ = done / FilmRecordSize;
+    tail_ = done % FilmRecordSize;
+    position_ += whole_;
+    records = std::span<const TFilmRecord>(block_.data(), whole_);
+    if (code == ioOk && done < asked)
+        ended_ = true;
+    return code;
+}
+
+void TFilmRecordReader::Seek(std::uint64_t record) noexcept {
+    position_ = record;
+    whole_ = 0;
+    tail_ = 0;
+    ended_ = false;
+}
+
+std::span<const std::uint8_t> TFilmRecordReader::Tail() const noexcept {
+    if (tail_ == 0)
+        return {};
+    return std::span<const std::uint8_t>(block_[whole_].Bytes(), tail_);
+}
+
+TIoResult StillAsSeen(os::FileHandle file, std::optional<std::uint64_t> seenSize,
+                      std::uint64_t* size) {
+    os::TFileStatus now;
+    if (const TIoResult code = os::FileStatus(file, now))
+        return code;
+    if (size != nullptr)
+        *size = now.size;
+    return !now.named || (seenSize && now.size != *seenSize) ? ioFileChanged : ioOk;
+}
