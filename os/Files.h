@@ -179,4 +179,11 @@ TEntry LookUp(const std::u16string& name);
 // tested anywhere; only the Windows half acts on it.
 bool NamesAWindowsDevice(std::u16string_view name);
 
+// Whether the system takes a name of this length: its last part within the
+// 255 units one part of a name may have (UTF-16 units on Windows, UTF-8
+// bytes on POSIX) and, on Windows, the whole path within the 259
+// characters a program that has not declared itself for longer paths is
+// held to. A name beside another, made longer than it, is cut to fit.
+bool NameLengthFits(const std::u16string& name);
+
 } // namespace os

@@ -509,4 +509,13 @@ TIoResult ForceFolder(TFile& folder) {
     return code != ioOk ? code : closed;
 }
 
+bool NameLengthFits(const std::u16string& name) {
+    const std::size_t slash = name.rfind(u'/');
+    const std::u16string_view last =
+        std::u16string_view(name).substr(slash == std::u16string::npos ? 0 : slash + 1);
+    std::string bytes;
+    // A name that is no UTF-8 is refused by the system whatever its length.
+    return !ToUtf8(last, bytes) || bytes.size() <= NAME_MAX;
+}
+
 } // namespace os

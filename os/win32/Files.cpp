@@ -414,4 +414,22 @@ TIoResult ForceFolder(TFile&) {
     return ioOk;
 }
 
+bool NameLengthFits(const std::u16string& name) {
+    constexpr std::size_t kLongestPart = 255;
+    const std::size_t slash = name.find_last_of(u"\\/");
+    const std::size_t last = name.size() - (slash == std::u16string::npos ? 0 : slash + 1);
+    if (last > kLongestPart)
+        return false;
+    // After \\?\ the name goes to the file system as it stands, and only
+    // its parts are held to a length.
+    if (name.rfind(u"\\\\?\\", 0) == 0)
+        return true;
+    std::wstring path;
+    if (!ToPath(name, path))
+        return true;
+    // The length with its terminator, which MAX_PATH counts too.
+    const DWORD full = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    return full == 0 || full <= MAX_PATH;
+}
+
 } // namespace os

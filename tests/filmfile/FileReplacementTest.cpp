@@ -7,6 +7,7 @@
 #include "os/Faults.h"
 #include "os/Files.h"
 #include "os/TIoResult.h"
+#include "text/Utf8.h"
 
 #include "FilmFileTesting.h"
 #include "TInjectedFaults.h"
@@ -80,6 +81,53 @@ TEST(FileReplacement, WritesBesideItsTargetUnderANameOfItsOwn) {
     file.Abandon();
     EXPECT_EQ(Entries(folder), std::set<std::string>{"films.dat.1.tmp"});
     EXPECT_EQ(ReadBytes(folder.Path() / "films.dat.1.tmp"), kOld);
+}
+
+std::u16string Repeated(std::u16string_view text, std::size_t times) {
+    std::u16string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+std::vector<std::u16string> EntryNames(const TTempFolder& folder) {
+    std::vector<std::u16string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().u16string());
+    return names;
+}
+
+// A target of a name the system takes is never refused for its temporary
+// name, which is six characters longer: that one is cut, by whole
+// characters, to the length one part of a name may have.
+TEST(FileReplacement, WritesATargetOfTheLongestNameThroughAShorterOne) {
+    const std::u16string names[] = {
+        Repeated(u"a", 246) + u".csv",         // 250 characters
+        Repeated(u"ё", 125) + u".dat",         // 254 bytes of UTF-8
+        Repeated(u"\U0001F3AC", 62) + u".dat", // pairs of UTF-16, 252 bytes of UTF-8
+    };
+    for (const std::u16string& name : names) {
+        SCOPED_TRACE(ToUtf8(name));
+        TTempFolder folder;
+        TFileReplacement file;
+        ASSERT_EQ(file.Begin((folder.Path() / fs::path(name)).u16string()), ioOk);
+        const std::vector<std::u16string> during = EntryNames(folder);
+        ASSERT_EQ(during.size(), 1u);
+        const std::u16string& temporary = during.front();
+        EXPECT_EQ(temporary.substr(temporary.size() - 6), u".1.tmp");
+        EXPECT_EQ(name.substr(0, temporary.size() - 6), temporary.substr(0, temporary.size() - 6));
+        std::string utf8;
+        EXPECT_TRUE(ToUtf8(temporary, utf8)) << "a character cut in half";
+#ifdef _WIN32
+        EXPECT_LE(temporary.size(), 255u);
+#else
+        EXPECT_LE(utf8.size(), 255u);
+#endif
+        ASSERT_EQ(file.Write(kNew.data(), kNew.size()), ioOk);
+        ASSERT_EQ(file.Commit(false), ioOk);
+        EXPECT_EQ(EntryNames(folder), std::vector<std::u16string>{name});
+        EXPECT_EQ(ReadBytes(folder.Path() / fs::path(name)), kNew);
+    }
 }
 
 TEST(FileReplacement, NeverTakesAnExistingNameUnlessToldTo) {

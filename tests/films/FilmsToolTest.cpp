@@ -299,6 +299,22 @@ TEST(Export, SaysItsCsvIsWrittenWhenOnlyItsTemporaryNameIsLeft) {
 }
 #endif
 
+// A name as long as one part of a name may be, less a little: the window
+// makes it, and so does the tool, whose temporary name beside it is longer.
+TEST(Output, OfALongNameIsWritten) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    const std::u16string csv = std::u16string(246, u'c') + u".csv";
+    const std::u16string films = std::u16string(246, u'f') + u".dat";
+    const std::u16string csvName = (folder.Path() / fs::path(csv)).u16string();
+    const std::u16string filmsName = (folder.Path() / fs::path(films)).u16string();
+    const TToolRun out = RunTool({u"export", folder.Name("films.dat"), u"-o", csvName});
+    EXPECT_EQ(out.status, 0) << out.err;
+    const TToolRun in = RunTool({u"import", csvName, u"-o", filmsName});
+    EXPECT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / fs::path(films)), Films({kFilmA}));
+}
+
 TEST(Export, OfAMissingFileSaysSoAndWritesNothing) {
     TTempFolder folder;
     const TToolRun run =
