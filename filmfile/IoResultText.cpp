@@ -22,8 +22,20 @@ constexpr TWords kWords[] = {
      "нет такой папки, или имя файла недопустимо"},
     {ioTooManyOpenFiles, "Too many open files", "too many open files",
      "слишком много открытых файлов"},
-    {ioAccessDenied, "File access denied", "access denied (a read-only file, a folder or a device)",
-     "доступ запрещён (файл только для чтения, папка или устройство)"},
+    // Why, in the tool's words, once it was looked for (os::WhyRefused); the
+    // window's rules word every refusal of access alike.
+    {ioAccessDenied, "File access denied", "access denied", "доступ запрещён"},
+    {ioReadOnlyFile, "File access denied", "a read-only file", "файл только для чтения"},
+    {ioIsFolder, "File access denied", "a folder, not a file", "это папка, а не файл"},
+    {ioIsDevice, "File access denied", "a device or a pipe, not a file",
+     "это устройство или канал, а не файл"},
+    {ioInUse, "File access denied", "in use by another program; close it there and try again",
+     "используется другой программой; закройте его там и повторите"},
+    // The window's rules give these no words of their own.
+    {ioSharingViolation, nullptr, "open in another program; close it there and try again",
+     "открыт в другой программе; закройте его там и повторите"},
+    {ioLockViolation, nullptr, "locked by another program; close it there and try again",
+     "заблокирован другой программой; закройте его там и повторите"},
     {ioReadBeyondEnd, "Read beyond end of file", nullptr, nullptr},
     {ioDiskFull, "Disk full", "disk full", "диск заполнен"},
     {ioInvalidNumericInput, "Invalid numeric input", nullptr, nullptr},

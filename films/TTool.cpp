@@ -85,6 +85,9 @@ std::string TTool::Reason(TIoResult code) const {
 std::string TTool::FileFailure(const std::u16string& name, TIoResult code) const {
     if (code == ioFileExists)
         return Messages.Say(TText::Exists, {Shown(name)});
+    // The system says only that access was refused; the file tells why.
+    if (code == ioAccessDenied && name != u"-")
+        code = os::WhyRefused(name);
     return Messages.Say(TText::FileFailure, {Shown(name), Reason(code)});
 }
 

@@ -179,11 +179,22 @@ TEntry LookUp(const std::u16string& name);
 // tested anywhere; only the Windows half acts on it.
 bool NamesAWindowsDevice(std::u16string_view name);
 
-// Whether the system takes a name of this length: its last part within the
-// 255 units one part of a name may have (UTF-16 units on Windows, UTF-8
-// bytes on POSIX) and, on Windows, the whole path within the 259
+// Whether the system surely takes a name of this length: its last part
+// within the 255 units one part of a name may have (UTF-8 bytes on POSIX;
+// on Windows UTF-16 units, and UTF-8 bytes too, which the POSIX file system
+// under wine counts) and, on Windows, the whole path within the 259
 // characters a program that has not declared itself for longer paths is
 // held to. A name beside another, made longer than it, is cut to fit.
 bool NameLengthFits(const std::u16string& name);
+
+// Why access to the name was refused (ioAccessDenied), told from what is
+// there now: ioIsDevice for a name Windows takes for a device (not asked
+// about) or, on POSIX, anything that is no regular file; ioIsFolder;
+// ioReadOnlyFile (the attribute on Windows, no write permission at all on
+// POSIX); on Windows ioInUse for an ordinary file that may be written but
+// is in another program's way (a rename over a file open elsewhere is
+// refused so); ioAccessDenied when nothing there tells more, a missing
+// name among them.
+TIoResult WhyRefused(const std::u16string& name);
 
 } // namespace os

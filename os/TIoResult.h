@@ -27,6 +27,9 @@ enum [[nodiscard]] TIoResult : int {
     ioInvalidHandle = 6,
     ioNotEnoughMemory = 8,
     ioGeneralFailure = 31,
+    // Another program has the file open, and has not shared it for what was
+    // asked; or has locked the part of it asked for.
+    ioSharingViolation = 32,
     ioLockViolation = 33,
     ioNetworkFailure = 59,
     ioInvalidParameter = 87,
@@ -44,6 +47,16 @@ enum [[nodiscard]] TIoResult : int {
     // it) while it read or wrote: Windows' own number for an operation the
     // user cancelled. The window never asks to be told of interrupts.
     ioInterrupted = 1223,
+
+    // Why access was refused, once the file was looked at (os::WhyRefused):
+    // the film tool tells the user these, the window only that access was
+    // refused. Windows' own numbers for each: a file in use (ERROR_BUSY), a
+    // read-only file (ERROR_FILE_READ_ONLY), a folder where a file was asked
+    // for (ERROR_DIRECTORY_NOT_SUPPORTED), a device (ERROR_BAD_DEVICE).
+    ioInUse = 170,
+    ioReadOnlyFile = 6009,
+    ioIsFolder = 336,
+    ioIsDevice = 1200,
 };
 
 // Writing to a handle that is not open refuses access rather than saying

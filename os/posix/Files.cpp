@@ -518,4 +518,19 @@ bool NameLengthFits(const std::u16string& name) {
     return !ToUtf8(last, bytes) || bytes.size() <= NAME_MAX;
 }
 
+TIoResult WhyRefused(const std::u16string& name) {
+    std::string path;
+    struct stat st;
+    if (!ToPath(name, path) ||
+        Retried(TSysCall::Status, [&] { return ::stat(path.c_str(), &st); }) != 0)
+        return ioAccessDenied;
+    if (S_ISDIR(st.st_mode))
+        return ioIsFolder;
+    if (!S_ISREG(st.st_mode))
+        return ioIsDevice;
+    // No POSIX system keeps a file from being written while it is open, so
+    // in use is never why.
+    return IsReadOnly(st) ? ioReadOnlyFile : ioAccessDenied;
+}
+
 } // namespace os

@@ -1,6 +1,7 @@
 #include "os/Files.h"
 
 #include "os/Faults.h"
+#include "text/Utf8.h"
 
 #include "SystemCalls.h"
 
@@ -417,8 +418,13 @@ TIoResult ForceFolder(TFile&) {
 bool NameLengthFits(const std::u16string& name) {
     constexpr std::size_t kLongestPart = 255;
     const std::size_t slash = name.find_last_of(u"\\/");
-    const std::size_t last = name.size() - (slash == std::u16string::npos ? 0 : slash + 1);
-    if (last > kLongestPart)
+    const std::u16string_view last =
+        std::u16string_view(name).substr(slash == std::u16string::npos ? 0 : slash + 1);
+    // NTFS counts UTF-16 units; under wine the name lands on a POSIX file
+    // system, which counts its bytes of UTF-8. Held to both, a name is taken
+    // by either.
+    std::string bytes;
+    if (last.size() > kLongestPart || (ToUtf8(last, bytes) && bytes.size() > kLongestPart))
         return false;
     // After \\?\ the name goes to the file system as it stands, and only
     // its parts are held to a length.
@@ -430,6 +436,41 @@ bool NameLengthFits(const std::u16string& name) {
     // The length with its terminator, which MAX_PATH counts too.
     const DWORD full = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     return full == 0 || full <= MAX_PATH;
+}
+
+TIoResult WhyRefused(const std::u16string& name) {
+    std::wstring path;
+    if (!ToPath(name, path))
+        return ioAccessDenied;
+    if (NamesAWindowsDevice(name))
+        return ioIsDevice;
+    const DWORD attributes = Attributes(TSysCall::Status, path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ioAccessDenied;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return ioIsFolder;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return ioReadOnlyFile;
+    // Windows refuses a rename over a file that another program has open,
+    // and an open it has not shared, with the same error as a file this
+    // user may not change. Asked for writing and removing, shared with
+    // everyone: another opener in the way answers a sharing violation, a
+    // file that may not be changed refuses access again. One that opens now
+    // refused only while open elsewhere (a rename is refused over a file
+    // open with every sharing too). The handle is only asked, and closed as
+    // it came.
+    const HANDLE h = Sys(TSysCall::Lookup, INVALID_HANDLE_VALUE, [&] {
+        return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    });
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return ioInUse;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? ioInUse
+                                                                             : ioAccessDenied;
 }
 
 } // namespace os

@@ -21,6 +21,8 @@ TIoResult CodeFor(DWORD error) {
     case ioNotOpenForInput:
     case ioInvalidNumericInput:
     case ioFileChanged:
+    case ioIsFolder:
+    case ioIsDevice:
         return ioGeneralFailure;
     default:
         return static_cast<TIoResult>(error);

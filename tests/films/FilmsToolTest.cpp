@@ -33,7 +33,10 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #endif
@@ -293,8 +296,7 @@ TEST(Export, SaysItsCsvIsWrittenWhenOnlyItsTemporaryNameIsLeft) {
     EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("out.csv")) +
                            ": written, but its temporary file " +
                            ToUtf8(folder.Name("out.csv.1.tmp")) +
-                           " could not be removed: access denied (a read-only file, a folder or "
-                           "a device)\n");
+                           " could not be removed: access denied\n");
     EXPECT_EQ(RowsOf(ReadText(folder.Path() / "out.csv")).size(), 2u);
 }
 #endif
@@ -344,7 +346,7 @@ TEST(FilmFileToRead, IsNeverAPipeOrADevice) {
             TInjectedFaults calls;
             const TToolRun run = RunTool({command, entry.u16string()});
             EXPECT_EQ(run.status, 1);
-            EXPECT_NE(run.err.find(entry.filename().string() + ": access denied"),
+            EXPECT_NE(run.err.find(entry.filename().string() + ": a device or a pipe, not a file"),
                       std::string::npos)
                 << run.err;
             EXPECT_EQ(calls.Calls(os::TSysCall::Open), 0);
@@ -575,7 +577,7 @@ TEST(Import, LeavesAReadOnlyFilmFileAloneEvenWhenForced) {
         const TToolRun run =
             RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), how});
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("f.dat: access denied"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("f.dat: a read-only file"), std::string::npos) << run.err;
         EXPECT_EQ(ReadBytes(folder.Path() / "f.dat"), old);
     }
     fs::create_directory(folder.Path() / "folder");
@@ -608,7 +610,7 @@ TEST(Replacing, ASecondLookKeepsAReadOnlyFileWhenTheFirstFails) {
             EXPECT_TRUE(faults.AllFired());
         }
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("kept: access denied"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("kept: a read-only file"), std::string::npos) << run.err;
         EXPECT_EQ(ReadText(folder.Path() / "kept"), "mine");
     }
 }
@@ -1259,7 +1261,7 @@ TEST(Output, ThatIsAFolderIsAccessDenied) {
                 arguments.push_back(u"--force");
             const TToolRun run = RunTool(arguments);
             EXPECT_EQ(run.status, 1);
-            EXPECT_NE(run.err.find("folder: access denied"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("folder: a folder, not a file"), std::string::npos) << run.err;
             EXPECT_EQ(FilesIn(folder.Path()),
                       (std::vector<std::string>{"films.dat", "folder", "in.csv"}));
             EXPECT_TRUE(FilesIn(folder.Path() / "folder").empty());
@@ -1292,7 +1294,7 @@ TEST(Import, ToAFilmFileItMayNotWriteReadsNoCsv) {
         RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--force"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("f.dat")) +
-                           ": access denied (a read-only file, a folder or a device)\n");
+                           ": a read-only file\n");
 }
 
 // A doubled quote after a byte that is not UTF-8 ends the reading there,
@@ -1309,6 +1311,117 @@ TEST(Import, OfAWrongByteBeforeADoubledQuoteSaysOneError) {
                            "--encoding\nvideoteka-films: " +
                            csv + ": 1 error; the film file is not written\n");
 }
+
+// ---- Why a file was refused ----
+
+// Access refused names its cause only where the file shows one: here no
+// read-only file, no folder and no device, so no such cause, on Linux
+// (which has no file in use either) and Windows alike.
+TEST(Refusal, OfAnOrdinaryFileNamesNoCauseItDidNotSee) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    WriteText(folder.Path() / "out.csv", "mine");
+    TToolRun run;
+    {
+        TInjectedFaults faults({{os::TSysCall::Rename, 1, os::TSysFault::AccessDenied}});
+        run = RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv"),
+                       u"--force"});
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(run.status, 1);
+#ifdef _WIN32
+    // Nobody holds it: Windows refuses a rename so only over a file open
+    // with every sharing, which is all that is left to tell.
+    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("out.csv")) +
+                           ": in use by another program; close it there and try again\n");
+#else
+    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("out.csv")) + ": access denied\n");
+#endif
+    EXPECT_EQ(ReadText(folder.Path() / "out.csv"), "mine");
+}
+
+#ifdef _WIN32
+// A file another program holds open, as the window holds its film file and
+// an editor or a spreadsheet a CSV: the user is told the file is in another
+// program and to close it there, not that it is read-only, and nothing is
+// changed.
+enum class THold { Window, SharingWrites, NotSharingWrites, NotShared };
+
+struct THeldCase {
+    const char* name;
+    THold hold;
+    bool import;  // import in.csv, else export films.dat
+    bool input;   // the input is held, else the output
+    TLanguage language;
+    const char* want;
+};
+
+class HeldFile : public testing::TestWithParam<THeldCase> {};
+
+TEST_P(HeldFile, IsSaidToBeOpenInAnotherProgram) {
+    const THeldCase& c = GetParam();
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    WriteBytes(folder.Path() / "f.dat", BytesOf(kFilmC));
+    const std::string output = c.import ? "f.dat" : "films.csv";
+    if (!c.import)
+        WriteText(folder.Path() / output, "mine");
+    const std::string held = c.input ? (c.import ? "in.csv" : "films.dat") : output;
+    const TBytes before = ReadBytes(folder.Path() / held);
+
+    os::TFile window;
+    HANDLE other = INVALID_HANDLE_VALUE;
+    if (c.hold == THold::Window) {
+        ASSERT_EQ(os::OpenExistingFile(folder.Name(held), window), ioOk);
+    } else {
+        const DWORD share = c.hold == THold::SharingWrites      ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                            : c.hold == THold::NotSharingWrites ? FILE_SHARE_READ
+                                                                : 0;
+        other = CreateFileW(fs::path(folder.Name(held)).c_str(), GENERIC_READ | GENERIC_WRITE,
+                            share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    }
+    const TToolRun run = RunTool({c.import ? u"import" : u"export",
+                                  folder.Name(c.import ? "in.csv" : "films.dat"), u"-o",
+                                  folder.Name(output), u"--force"},
+                                 c.language);
+    if (other != INVALID_HANDLE_VALUE)
+        CloseHandle(other);
+    window.Drop();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name(held)) + ": " + c.want + "\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / held), before);
+    // No temporary file is left behind.
+    std::vector<std::string> files = {"f.dat", "films.dat", "in.csv"};
+    if (!c.import)
+        files.insert(files.begin() + 1, "films.csv");
+    EXPECT_EQ(FilesIn(folder.Path()), files);
+}
+
+const char* const kInUse = "in use by another program; close it there and try again";
+const char* const kOpenElsewhere = "open in another program; close it there and try again";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusal, HeldFile,
+    testing::Values(
+        // A rename over a file open elsewhere, however it is shared.
+        THeldCase{"FilmFileOpenInTheWindow", THold::Window, true, false, TLanguage::English,
+                  kInUse},
+        THeldCase{"FilmFileOpenInTheWindowInRussian", THold::Window, true, false,
+                  TLanguage::Russian,
+                  "используется другой программой; закройте его там и повторите"},
+        THeldCase{"CsvOpenInAnEditorThatSharesWrites", THold::SharingWrites, false, false,
+                  TLanguage::English, kInUse},
+        // An open that the holder did not share.
+        THeldCase{"CsvOpenWithoutWriteSharing", THold::NotSharingWrites, false, false,
+                  TLanguage::English, kOpenElsewhere},
+        THeldCase{"CsvToImportOpenUnshared", THold::NotShared, true, true, TLanguage::Russian,
+                  "открыт в другой программе; закройте его там и повторите"},
+        THeldCase{"FilmFileToExportOpenUnshared", THold::NotShared, false, true,
+                  TLanguage::English, kOpenElsewhere}),
+    [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 // ---- What import tells of the films it wrote ----
 
