@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// For tests and fuzzers: what the tool says, kept as text.
+// What the tool says, kept as text: for tests and fuzzers, and for the
+// headings export sends ahead of its first rows.
 class TStringOutput : public TOutput {
 public:
     TIoResult Write(std::string_view utf8) override {

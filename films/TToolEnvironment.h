@@ -6,13 +6,17 @@
 
 // What the tool is given by the process around it: where its output and
 // its messages go, its standard input, the user's language and the year it
-// is (for the years that no film has yet).
+// is (for the years that no film has yet), and how many processors its
+// work may take.
 struct TToolEnvironment {
     TOutput& out;
     TOutput& err;
     os::FileHandle in;
     TLanguage language;
     int thisYear;
+    // 1: all on the calling thread. More give the same bytes in the same
+    // order, sooner.
+    unsigned processors = 1;
 };
 
 enum TExitStatus : int {

@@ -24,8 +24,11 @@ int main(int argc, char** argv) {
     TStreamOutput err(os::StandardError());
     const auto today = std::chrono::year_month_day(
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-    const TToolEnvironment environment{out, err, os::StandardInput(),
+    const TToolEnvironment environment{out,
+                                       err,
+                                       os::StandardInput(),
                                        LanguageOf(os::UserLanguages()),
-                                       static_cast<int>(today.year())};
+                                       static_cast<int>(today.year()),
+                                       os::ProcessorsAvailable()};
     return RunFilmsTool(arguments, environment);
 }

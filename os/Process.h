@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The process as the operating system runs it: what it is started with,
@@ -42,5 +44,15 @@ std::vector<std::string> UserLanguages();
 // write comes. An interrupt the process was started to ignore stays
 // ignored.
 void FailOnInterrupt();
+
+// How many processors the process may run on, as its affinity allows (a
+// `taskset` or a job object may give it fewer than the machine has); at
+// least 1.
+unsigned ProcessorsAvailable();
+
+// Runs work on a thread of its own that no interrupt is delivered to, so
+// that an interrupt always reaches the thread whose read or write it is to
+// stop.
+std::thread StartWorkerThread(std::function<void()> work);
 
 } // namespace os

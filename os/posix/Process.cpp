@@ -9,8 +9,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 
 namespace os {
 
@@ -126,6 +129,29 @@ void FailOnInterrupt() {
             continue; // started with it ignored, as `nohup` and `&` do
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+unsigned ProcessorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+std::thread StartWorkerThread(std::function<void()> work) {
+    // A new thread starts with its maker's signal mask: made with the
+    // interrupts blocked, it never takes one.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interrupts, signal);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, &before);
+    std::thread thread(std::move(work));
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return thread;
 }
 
 } // namespace os

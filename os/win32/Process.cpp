@@ -2,12 +2,13 @@
 
 #include "os/Faults.h"
 
-#include "text/Languages.h"
 #include "SystemCalls.h"
+#include "text/Languages.h"
 
 #include <shellapi.h> // after windows.h, which it needs
 
 #include <algorithm>
+#include <utility>
 
 namespace os {
 
@@ -84,6 +85,22 @@ void FailOnInterrupt() {
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
                     FALSE, DUPLICATE_SAME_ACCESS);
     SetConsoleCtrlHandler(NoteInterrupt, TRUE);
+}
+
+unsigned ProcessorsAvailable() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1)
+        ++count;
+    return count;
+}
+
+// Windows hands Ctrl-C to a thread of its own, never to this one.
+std::thread StartWorkerThread(std::function<void()> work) {
+    return std::thread(std::move(work));
 }
 
 } // namespace os

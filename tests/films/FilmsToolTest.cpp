@@ -1540,4 +1540,88 @@ TEST(PluralForm, LanguagesAreTakenInTheUsersOrder) {
     EXPECT_EQ(LanguageOf(std::vector<std::string>{"fr"}), TLanguage::English);
 }
 
+// ---- Several processors give what one gives ----
+
+// Films of every kind export knows (plain, quoted, marked, Cyrillic, bytes
+// of every value, a length byte past its field), enough of them to fill
+// blocks and cross their boundaries, and a part of a record at the end.
+TBytes FilmsOfEveryKind(std::size_t count, std::size_t tail) {
+    std::mt19937_64 random(count);
+    TBytes bytes = RandomFilms(random, count);
+    const std::vector<TFilmRecord> tricky = TrickyFilms();
+    for (std::size_t i = 0; i < count; i += 97)
+        std::memcpy(bytes.data() + i * FilmRecordSize, tricky[i % tricky.size()].Bytes(),
+                    FilmRecordSize);
+    if (count > 3)
+        bytes[3 * FilmRecordSize] = 200; // a title's length byte beyond its field
+    bytes.insert(bytes.end(), tail, 0x41);
+    return bytes;
+}
+
+struct TManyCase {
+    std::size_t films;
+    std::size_t tail;
+};
+
+class ExportOnProcessors : public testing::TestWithParam<TManyCase> {};
+
+TEST_P(ExportOnProcessors, GivesTheBytesAndMessagesOfOne) {
+    const TManyCase& c = GetParam();
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "f.dat", FilmsOfEveryKind(c.films, c.tail));
+    for (const std::vector<std::u16string>& options :
+         {std::vector<std::u16string>{}, {u"--code-page", u"1251"}, {u"--excel"}}) {
+        std::vector<std::u16string> toStream = {u"export", folder.Name("f.dat")};
+        toStream.insert(toStream.end(), options.begin(), options.end());
+        const TToolRun one = RunTool(toStream);
+        ASSERT_EQ(one.status, 0) << one.err;
+        for (const unsigned processors : {2u, 3u, 16u}) {
+            const TToolRun many = RunTool(toStream, TLanguage::English, 2026, {}, processors);
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_TRUE(many.out == one.out) << processors << " processors";
+            EXPECT_EQ(many.err, one.err);
+            std::vector<std::u16string> toFile = toStream;
+            toFile.insert(toFile.end(), {u"-o", folder.Name("out.csv"), u"--force"});
+            const TToolRun file = RunTool(toFile, TLanguage::English, 2026, {}, processors);
+            EXPECT_EQ(file.status, 0) << file.err;
+            EXPECT_TRUE(ReadText(folder.Path() / "out.csv") == one.out);
+        }
+    }
+}
+
+constexpr std::size_t kBlock = 4096;
+INSTANTIATE_TEST_SUITE_P(Sizes, ExportOnProcessors,
+                         testing::Values(TManyCase{0, 0}, TManyCase{0, 5}, TManyCase{1, 0},
+                                         TManyCase{kBlock - 1, 0}, TManyCase{kBlock, 67},
+                                         TManyCase{kBlock + 1, 0}, TManyCase{11 * kBlock + 7, 1}));
+
+// A read or a write that fails at any block, on one processor or many: the
+// same output up to it, the same failure told, and no CSV left behind.
+TEST(ExportOnProcessors, FailsAtAnyBlockAsOneDoes) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "f.dat", FilmsOfEveryKind(5 * kBlock + 3, 2));
+    const std::vector<std::u16string> toStream = {u"export", folder.Name("f.dat")};
+    for (const os::TSysCall call : {os::TSysCall::Read, os::TSysCall::Write}) {
+        for (int nth = 1; nth <= 7; ++nth) {
+            SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)) + ", the " +
+                         std::to_string(nth) + "th");
+            std::vector<TToolRun> runs;
+            for (const unsigned processors : {1u, 4u}) {
+                TInjectedFaults faults({{call, nth, os::TSysFault::DeviceError}});
+                runs.push_back(RunTool(toStream, TLanguage::English, 2026, {}, processors));
+                std::vector<std::u16string> toFile = toStream;
+                toFile.insert(toFile.end(), {u"-o", folder.Name("out.csv")});
+                const TToolRun file = RunTool(toFile, TLanguage::English, 2026, {}, processors);
+                if (file.status != 0) {
+                    EXPECT_FALSE(fs::exists(folder.Path() / "out.csv"));
+                }
+                fs::remove(folder.Path() / "out.csv");
+            }
+            EXPECT_EQ(runs[1].status, runs[0].status);
+            EXPECT_TRUE(runs[1].out == runs[0].out);
+            EXPECT_EQ(runs[1].err, runs[0].err);
+        }
+    }
+}
+
 } // namespace

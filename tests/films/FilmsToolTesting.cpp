@@ -13,7 +13,7 @@
 #include <algorithm>
 
 TToolRun RunTool(const std::vector<std::u16string>& arguments, TLanguage language, int thisYear,
-                 const std::filesystem::path& input) {
+                 const std::filesystem::path& input, unsigned processors) {
     TStringOutput out;
     TStringOutput err;
     os::TFile opened;
@@ -21,7 +21,7 @@ TToolRun RunTool(const std::vector<std::u16string>& arguments, TLanguage languag
         os::OpenForReading(input.u16string(), os::TToRead::AnyFile, opened) != ioOk)
         return {};
     const os::FileHandle in = input.empty() ? os::StandardInput() : opened.Handle();
-    const TToolEnvironment environment{out, err, in, language, thisYear};
+    const TToolEnvironment environment{out, err, in, language, thisYear, processors};
     TToolRun run;
     run.status = RunFilmsTool(arguments, environment);
     opened.Drop();

@@ -19,10 +19,10 @@ struct TToolRun {
 };
 
 // The tool in this process, its output and messages caught; the standard
-// input for "import -" is `input` when given.
+// input for "import -" is `input` when given; its work on `processors`.
 TToolRun RunTool(const std::vector<std::u16string>& arguments,
                  TLanguage language = TLanguage::English, int thisYear = 2026,
-                 const std::filesystem::path& input = {});
+                 const std::filesystem::path& input = {}, unsigned processors = 1);
 
 // A film file of `count` made-up films whose texts hold any bytes at all,
 // often starting like a spreadsheet's formula, and whose bytes after each
