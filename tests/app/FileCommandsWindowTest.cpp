@@ -6,8 +6,8 @@
 #include "filecommands/TFilmSession.h"
 #include "tests/app/ModalBox.h"
 #include "tests/app/TypeText.h"
-#include "tests/filmfile/FilmFileTesting.h"
-#include "tests/filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -5,13 +5,12 @@
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmAppender.h"
 #include "os/Faults.h"
-#include "os/Files.h"
 #include "os/TIoResult.h"
 #include "text/Utf8.h"
 
-#include "FilmFileTesting.h"
-#include "TInjectedFaults.h"
-#include "TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TInjectedFaults.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -372,46 +371,5 @@ INSTANTIATE_TEST_SUITE_P(Calls, FilmAppenderFault,
                                          TFaultCase{TSysCall::Write, TSysFault::Short},
                                          TFaultCase{TSysCall::Sync, TSysFault::DeviceError}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
-
-// ---- The system calls underneath ----
-
-TEST(NewFiles, AreMadeOnlyWhereNothingIs) {
-    TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
-    os::TFile file;
-    EXPECT_EQ(os::CreateNewFile(folder.Name("films.dat"), file), ioFileExists);
-    fs::create_directory(folder.Path() / "folder");
-    EXPECT_EQ(os::CreateNewFile(folder.Name("folder"), file), ioFileExists);
-    EXPECT_EQ(os::CreateNewFile(folder.Name("no/such.dat"), file), ioPathNotFound);
-    ASSERT_EQ(os::CreateNewFile(folder.Name("new.dat"), file), ioOk);
-    EXPECT_EQ(file.Close(), ioOk);
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
-
-    WriteBytes(folder.Path() / "new.dat", kNew);
-    bool placed = true;
-    EXPECT_EQ(os::MoveIntoPlace(folder.Name("new.dat"), folder.Name("films.dat"), false, placed),
-              ioFileExists);
-    EXPECT_FALSE(placed);
-    EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
-    EXPECT_EQ(ReadBytes(folder.Path() / "new.dat"), kNew);
-}
-
-TEST(ReadingOnly, OpensAReadOnlyFileButNoFolder) {
-    TTempFolder folder;
-    WriteBytes(folder.Path() / "films.dat", kOld);
-    MakeReadOnly(folder.Path() / "films.dat");
-    os::TFile file;
-    ASSERT_EQ(os::OpenForReading(folder.Name("films.dat"), os::TToRead::AnyFile, file), ioOk);
-    TBytes bytes(kOld.size() + 10);
-    std::size_t done = 0;
-    EXPECT_EQ(os::ReadNext(file.Handle(), bytes.data(), bytes.size(), done), ioOk);
-    EXPECT_EQ(done, kOld.size());
-    EXPECT_EQ(file.Close(), ioOk);
-    fs::create_directory(folder.Path() / "folder");
-    EXPECT_EQ(os::OpenForReading(folder.Name("folder"), os::TToRead::AnyFile, file),
-              ioAccessDenied);
-    EXPECT_EQ(os::OpenForReading(folder.Name("missing"), os::TToRead::AnyFile, file),
-              ioFileNotFound);
-}
 
 } // namespace

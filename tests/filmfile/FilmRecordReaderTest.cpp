@@ -1,8 +1,8 @@
 #include "filmfile/TFilmRecordReader.h"
 
-#include "FilmFileTesting.h"
-#include "TInjectedFaults.h"
-#include "TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TInjectedFaults.h"
+#include "tests/testing/TTempFolder.h"
 
 #include "os/Faults.h"
 

@@ -1,10 +1,10 @@
 #include "filmfile/TFilmFile.h"
 #include "os/TIoResult.h"
 
-#include "FilmFileTesting.h"
-#include "TInjectedFaults.h"
-#include "TRedirectedStream.h"
-#include "TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TInjectedFaults.h"
+#include "tests/testing/TRedirectedStream.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // field, wherever the input's blocks happen to end, and whatever is not well
 // formed is a fault with the line and column where it is.
 
-#include "CsvTesting.h"
+#include "tests/films/CsvTesting.h"
 
 #include "films/TCsvReader.h"
 #include "films/TCsvWriter.h"

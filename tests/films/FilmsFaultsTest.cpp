@@ -3,13 +3,13 @@
 // it was (one appended to or repaired), success is never claimed for a
 // failure, and no temporary file is left behind.
 
-#include "FilmsToolTesting.h"
+#include "tests/films/FilmsToolTesting.h"
 
 #include "os/Faults.h"
 
-#include "../filmfile/FilmFileTesting.h"
-#include "../filmfile/TInjectedFaults.h"
-#include "../filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TInjectedFaults.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // (file names in any script, which on Windows only the UTF-16 command line
 // holds), its exit status, its standard streams and its language.
 
-#include "FilmsToolTesting.h"
+#include "tests/films/FilmsToolTesting.h"
 
 #include "filmfile/TAnsiCodePage.h"
 #include "films/TMessages.h"
@@ -10,8 +10,8 @@
 #include "os/Process.h"
 #include "text/Utf8.h"
 
-#include "../filmfile/FilmFileTesting.h"
-#include "../filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // nothing written, a film file never replaced unless asked, and a check
 // that names every damaged record.
 
-#include "CsvTesting.h"
-#include "FilmsToolTesting.h"
+#include "tests/films/CsvTesting.h"
+#include "tests/films/FilmsToolTesting.h"
 
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmTexts.h"
@@ -21,10 +21,10 @@
 #include "os/TIoResult.h"
 #include "text/Utf8.h"
 
-#include "../filmfile/FilmFileTesting.h"
-#include "../filmfile/TCurrentFolder.h"
-#include "../filmfile/TInjectedFaults.h"
-#include "../filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TCurrentFolder.h"
+#include "tests/testing/TInjectedFaults.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

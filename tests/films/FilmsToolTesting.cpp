@@ -1,4 +1,4 @@
-#include "FilmsToolTesting.h"
+#include "tests/films/FilmsToolTesting.h"
 
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/TAnsiCodePage.h"
@@ -8,7 +8,7 @@
 #include "os/Files.h"
 #include "text/Utf8.h"
 
-#include "../filmfile/FilmFileTesting.h"
+#include "tests/testing/FilmFileTesting.h"
 
 #include <algorithm>
 

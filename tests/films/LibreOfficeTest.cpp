@@ -8,16 +8,16 @@
 // value-shaped texts. Each run of the spreadsheet has its own profile in the
 // test's own folder, so that runs side by side share nothing.
 
-#include "CsvTesting.h"
-#include "FilmsToolTesting.h"
-#include "ValueShapedTexts.h"
+#include "tests/films/CsvTesting.h"
+#include "tests/films/FilmsToolTesting.h"
+#include "tests/films/ValueShapedTexts.h"
 
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/TFilmRecord.h"
 #include "films/SpreadsheetMark.h"
 
-#include "../filmfile/FilmFileTesting.h"
-#include "../filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

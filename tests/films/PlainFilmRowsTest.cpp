@@ -3,7 +3,7 @@
 // encoding would make the very same record of it without a fault, and it
 // leaves every other row where it starts.
 
-#include "CsvTesting.h"
+#include "tests/films/CsvTesting.h"
 
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/TAnsiCodePage.h"

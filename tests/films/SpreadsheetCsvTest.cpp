@@ -3,8 +3,8 @@
 // the empty columns and rows they leave and the spaces around numbers; and
 // the marks that keep a text from changing on its way through one.
 
-#include "CsvTesting.h"
-#include "FilmsToolTesting.h"
+#include "tests/films/CsvTesting.h"
+#include "tests/films/FilmsToolTesting.h"
 
 #include "filmfile/TAnsiCodePage.h"
 #include "filmfile/TCodePageEncoder.h"
@@ -14,8 +14,8 @@
 #include "films/TOutput.h"
 #include "text/Utf8.h"
 
-#include "../filmfile/FilmFileTesting.h"
-#include "../filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ValueShapedTexts.h"
+#include "tests/films/ValueShapedTexts.h"
 
 #include "text/Utf8.h"
 

@@ -6,8 +6,8 @@
 // file is not there, the appended one holds its old bytes, and nothing else
 // is left in the folder.
 
-#include "../films/CsvTesting.h"
-#include "FuzzTesting.h"
+#include "tests/films/CsvTesting.h"
+#include "tests/fuzz/FuzzTesting.h"
 
 #include "filmfile/TFilmRecord.h"
 #include "films/FilmsTool.h"

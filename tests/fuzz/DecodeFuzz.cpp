@@ -3,7 +3,7 @@
 // numbers that read back as the record's own; the same whether decoded a
 // record or a column at a time.
 
-#include "FuzzTesting.h"
+#include "tests/fuzz/FuzzTesting.h"
 
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmTexts.h"

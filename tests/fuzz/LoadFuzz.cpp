@@ -2,7 +2,7 @@
 // else, and takes one whole record written after them: the bytes before it
 // never change and the file stays whole records from there on.
 
-#include "FuzzTesting.h"
+#include "tests/fuzz/FuzzTesting.h"
 
 #include "filecommands/FileCommands.h"
 #include "filmfile/FilmDecoding.h"

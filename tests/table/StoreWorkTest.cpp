@@ -1,10 +1,10 @@
 #include "filecommands/FileCommands.h"
 #include "filecommands/TFilmSession.h"
 #include "table/FilmTable.h"
-#include "tests/filmfile/FilmFileTesting.h"
-#include "tests/filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TTempFolder.h"
 
-#include "TStoreProbe.h"
+#include "tests/table/TStoreProbe.h"
 
 #include <gtest/gtest.h>
 

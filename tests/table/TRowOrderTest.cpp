@@ -1,6 +1,6 @@
 #include "table/TRowOrder.h"
 
-#include "TStoreProbe.h"
+#include "tests/table/TStoreProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TRedirectedStream.h"
+#include "tests/testing/TRedirectedStream.h"
 
 #include <cstdio>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "FilmFileTesting.h"
+#include "tests/testing/FilmFileTesting.h"
 
 #include "filmfile/EInOutError.h"
 #include "filmfile/TFilmFile.h"

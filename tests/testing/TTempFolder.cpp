@@ -1,4 +1,4 @@
-#include "TTempFolder.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <random>
 #include <system_error>

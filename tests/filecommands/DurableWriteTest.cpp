@@ -10,11 +10,11 @@
 #include "os/TIoResult.h"
 #include "table/TStringGrid.h"
 
-#include "FileCommandsFixture.h"
-#include "FilmFileTesting.h"
-#include "TCurrentFolder.h"
-#include "TInjectedFaults.h"
-#include "TTempFolder.h"
+#include "tests/filecommands/FileCommandsFixture.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TCurrentFolder.h"
+#include "tests/testing/TInjectedFaults.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TInjectedFaults.h"
+#include "tests/testing/TInjectedFaults.h"
 
 #include "os/TIoResult.h"
 

@@ -8,8 +8,8 @@
 #include "os/Faults.h"
 #include "table/TStringGrid.h"
 
-#include "FilmFileTesting.h"
-#include "TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "os/TIoResult.h"
 #include "table/TStringGrid.h"
 
-#include "FileCommandsFixture.h"
-#include "FilmFileTesting.h"
-#include "TInjectedFaults.h"
-#include "TRedirectedStream.h"
-#include "TTempFolder.h"
+#include "tests/filecommands/FileCommandsFixture.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TInjectedFaults.h"
+#include "tests/testing/TRedirectedStream.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 
