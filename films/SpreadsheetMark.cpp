@@ -6,15 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <utility>
 #include <vector>
 
 namespace {
 
-// The words a value may hold, lower case, in English and in Russian. A
-// date may start with a word: the name of a month (as a date names it, and
-// shortened) or of a day of the week (whole or shortened).
-constexpr std::u32string_view kDateWords[] = {
+// The words a value may hold, lower case, in English and in Russian: the
+// names of the months (as a date names them, and shortened) and of the days
+// of the week (whole or shortened), the halves of the day, an exponent's E,
+// the T between an ISO date and its time, the year's "г" and the rouble.
+// They count wherever they stand, as they did in the first release, whose
+// CSVs are to import as they did: "A1" or "T2" gets a mark it may not need,
+// which costs nothing.
+constexpr std::u32string_view kValueWords[] = {
     // months
     U"january", U"february", U"march", U"april", U"may", U"june", U"july", U"august", U"september",
     U"october", U"november", U"december", U"jan", U"feb", U"mar", U"apr", U"jun", U"jul", U"aug",
@@ -26,14 +29,9 @@ constexpr std::u32string_view kDateWords[] = {
     // days of the week
     U"sunday", U"monday", U"tuesday", U"wednesday", U"thursday", U"friday", U"saturday", U"sun",
     U"mon", U"tue", U"wed", U"thu", U"fri", U"sat", U"воскресенье", U"понедельник", U"вторник",
-    U"среда", U"четверг", U"пятница", U"суббота", U"вс", U"пн", U"вт", U"ср", U"чт", U"пт", U"сб"};
-
-// Other words only ever follow a number: the halves of the day, an
-// exponent's E, the T between an ISO date and its time, the year's "г" and
-// the rouble. A text that starts with one of them ("A1", "T2", "E5") is
-// none.
-constexpr std::u32string_view kWordsAfterANumber[] = {U"am", U"pm", U"a", U"p",  U"e",
-                                                      U"t",  U"г",  U"р", U"руб"};
+    U"среда", U"четверг", U"пятница", U"суббота", U"вс", U"пн", U"вт", U"ср", U"чт", U"пт", U"сб",
+    // the rest
+    U"am", U"pm", U"a", U"p", U"e", U"t", U"г", U"р", U"руб"};
 
 constexpr std::u32string_view kTruthWords[] = {U"true", U"false", U"истина", U"ложь"};
 
@@ -81,30 +79,16 @@ std::size_t Characters(std::string_view utf8, char32_t (&characters)[kLongestVal
     return decoder.InCharacter() ? 0 : count;
 }
 
-// Where a value may hold the word, in lower case: anywhere, only after a
-// number, or nowhere. Asked for each word of every field with a digit, most
-// of them a title's words that are none of these: a sorted table halved
-// rather than a list walked.
-enum class TWordPlace { Nowhere, Anywhere, AfterANumber };
-
-TWordPlace PlaceOf(std::u32string_view word) {
-    using TWord = std::pair<std::u32string_view, TWordPlace>;
-    static const std::vector<TWord> kWords = [] {
-        std::vector<TWord> words;
-        for (const std::u32string_view w : kDateWords)
-            words.emplace_back(w, TWordPlace::Anywhere);
-        for (const std::u32string_view w : kWordsAfterANumber)
-            words.emplace_back(w, TWordPlace::AfterANumber);
+// Whether a value may hold the word, in lower case. Asked for each word of
+// every field with a digit, most of them a title's words that are none of
+// these: a sorted table halved rather than a list walked.
+bool IsValueWord(std::u32string_view word) {
+    static const std::vector<std::u32string_view> kWords = [] {
+        std::vector<std::u32string_view> words(std::begin(kValueWords), std::end(kValueWords));
         std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end(),
-                                [](const TWord& a, const TWord& b) { return a.first == b.first; }),
-                    words.end());
         return words;
     }();
-    const auto at =
-        std::lower_bound(kWords.begin(), kWords.end(), word,
-                         [](const TWord& a, std::u32string_view w) { return a.first < w; });
-    return at != kWords.end() && at->first == word ? at->second : TWordPlace::Nowhere;
+    return std::binary_search(kWords.begin(), kWords.end(), word);
 }
 
 template <std::size_t Count>
@@ -138,9 +122,7 @@ bool LooksLikeAValue(std::string_view utf8, bool digits) {
         } else if (IsLetter(*i)) {
             for (length = 0; i != end && IsLetter(*i); ++i)
                 word[length++] = Lower(*i);
-            const TWordPlace place = PlaceOf(std::u32string_view(word, length));
-            if (place == TWordPlace::Nowhere ||
-                (place == TWordPlace::AfterANumber && i - length == begin))
+            if (!IsValueWord(std::u32string_view(word, length)))
                 return false;
         } else {
             return false;

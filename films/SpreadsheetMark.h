@@ -21,9 +21,9 @@
 // nothing other than digits, the signs and punctuation that numbers, dates,
 // times, percentages and sums of money are written with, and the words they
 // are written with: the names of the months and of the days of the week,
-// whole or shortened, in English and Russian, which a date may start with,
-// and, after a number, AM and PM, an exponent's E, the T of an ISO date and
-// time, the year's "г" and the rouble's "р" or "руб"; and a truth value
+// whole or shortened, in English and Russian, AM and PM, an exponent's E,
+// the T of an ISO date and time, the year's "г" and the rouble's "р" or
+// "руб"; and a truth value
 // (TRUE, FALSE, ИСТИНА, ЛОЖЬ) in any case. LibreOffice's own reading, in
 // Russian and in English, is what keeps this so (tests/films).
 

@@ -329,16 +329,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TMarkCase{"ИСТИНА", true}, TMarkCase{"Ложь", true}, TMarkCase{"'007", true},
                     TMarkCase{"Воскресенье, 22 июня", true}, TMarkCase{"Friday, October 13", true},
                     TMarkCase{"Пн 22.06", true}, TMarkCase{"1941-06-22T04:00", true},
-                    TMarkCase{"22.06.1941 г.", true}, TMarkCase{"=1+1", true},
-                    TMarkCase{"-Минус", true}, TMarkCase{"''@x", true},
+                    TMarkCase{"22.06.1941 г.", true}, TMarkCase{"T2", true},
+                    // Marked by the first release, whose CSVs import as they did.
+                    TMarkCase{"A1", true}, TMarkCase{"E5", true}, TMarkCase{"p 1", true},
+                    TMarkCase{"=1+1", true}, TMarkCase{"-Минус", true}, TMarkCase{"''@x", true},
                     TMarkCase{"Ёжик в тумане", false}, TMarkCase{"12 Angry Men", false},
                     TMarkCase{"2001: A Space Odyssey", false}, TMarkCase{"3:10 to Yuma", false},
                     TMarkCase{"9 1/2 Weeks", false}, TMarkCase{"8½", false},
                     TMarkCase{"XII", false}, TMarkCase{"Q1", false}, TMarkCase{"May", false},
                     TMarkCase{"Терминатор 2", false}, TMarkCase{"True Lies", false},
-                    TMarkCase{"A1", false}, TMarkCase{"T2", false}, TMarkCase{"1st", false},
-                    TMarkCase{"Friday the 13th", false}, TMarkCase{"'", false},
-                    TMarkCase{"'abc", false}, TMarkCase{"", false}),
+                    TMarkCase{"1st", false}, TMarkCase{"Friday the 13th", false},
+                    TMarkCase{"'", false}, TMarkCase{"'abc", false}, TMarkCase{"", false}),
     [](const auto& info) { return "text" + std::to_string(info.index); });
 
 // A text without a digit that needs the mark begins with a character that

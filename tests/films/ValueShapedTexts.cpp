@@ -184,7 +184,7 @@ std::vector<std::string> OrdinaryTitles() {
     TTexts texts;
     texts.Add(Each(u"12 Angry Men|2001: A Space Odyssey|3:10 to Yuma|9 1/2 Weeks|8½|"
                    u"Терминатор 2|Friday the 13th|28 Days Later|Se7en|Apollo 13|Ocean's 11|"
-                   u"T2|Т-34|A1|Q1|XII|May|Sunday|Июнь|Вторник|True Lies|17 мгновений весны|"
+                   u"Т-34|Q1|XII|May|Sunday|Июнь|Вторник|True Lies|17 мгновений весны|"
                    u"9 рота|Июльский дождь|Ёжик в тумане|Москва 2017|1+1 (Неприкасаемые)|"
                    u"Сентябрь 1941-го|Июнь 41-го|Пятница, 13-е|Four Weddings|Summer of '42|"
                    u"The 39 Steps|Sunday Bloody Sunday|5 вечеров|Май 1945. Победа|"));
