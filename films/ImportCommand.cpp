@@ -431,6 +431,12 @@ int TImport::Run() {
     if (errors_ != 0) {
         Abandon();
         More(errors_);
+        // Read as what it is not, a file's every fault is a wrong one: what
+        // would read it is worth more than they are.
+        if (const auto utf16 = text.Utf16WithoutMark())
+            tool_.Error(say.Say(TText::Utf16WithoutMark,
+                                {tool_.Shown(input_),
+                                 *utf16 == TTextEncoding::Utf16LE ? "utf-16le" : "utf-16be"}));
         if (textErrors_ && !options_.replace)
             tool_.Error(say.Say(TText::ReplaceHint));
         tool_.Error(say.Say(options_.append ? TText::NothingAdded : TText::NotWritten,

@@ -74,7 +74,28 @@ TIoResult TInputText::Start() {
         return ioOk;
     }
     state_ = TState::Undecided;
+    LookForUtf16();
     return ioOk;
+}
+
+void TInputText::LookForUtf16() {
+    // A few characters are no evidence; a CSV row is some dozens of them.
+    constexpr std::size_t kFewestPairs = 8;
+    std::size_t zeros[2] = {0, 0};
+    const std::size_t pairs = rawSize_ / 2;
+    for (std::size_t i = 0; i < pairs * 2; ++i)
+        zeros[i % 2] += raw_[i] == 0 ? 1 : 0;
+    // Commas, digits and line ends are ASCII in every CSV, even among
+    // Cyrillic texts, whose own UTF-16 has no zero byte: a fifth of the
+    // characters of a row of headings and a film, and seldom fewer than a
+    // tenth.
+    const auto many = [&](std::size_t count) {
+        return pairs >= kFewestPairs && count * 16 >= pairs;
+    };
+    if (many(zeros[1]) && zeros[0] == 0)
+        utf16WithoutMark_ = TTextEncoding::Utf16LE;
+    else if (many(zeros[0]) && zeros[1] == 0)
+        utf16WithoutMark_ = TTextEncoding::Utf16BE;
 }
 
 void TInputText::Decide(TTextEncoding encoding) {

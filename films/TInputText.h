@@ -46,6 +46,12 @@ public:
     // As far as the bytes have told it: UTF-8 until they say otherwise.
     TTextEncoding Encoding() const { return encoding_; }
     bool ByteOrderMark() const { return byteOrderMark_; }
+    // UTF-16 of that byte order, by the look of its start, in a file that
+    // has no byte-order mark and was not said to be UTF-16: many zero bytes,
+    // all of them at odd offsets (little-endian) or all at even ones
+    // (big-endian), as the ASCII characters of UTF-16 have them and no text
+    // in UTF-8 or a code page does.
+    std::optional<TTextEncoding> Utf16WithoutMark() const { return utf16WithoutMark_; }
 
 private:
     enum class TState { Start, Undecided, Decided };
@@ -59,6 +65,7 @@ private:
     bool FromCodePage(std::uint8_t* out, std::size_t size, std::size_t& done);
     bool FromUtf16(std::uint8_t* out, std::size_t size, std::size_t& done);
     TTextEncoding Judged() const;
+    void LookForUtf16();
     void Decide(TTextEncoding encoding);
     // A character's bytes into the output, those that do not fit kept for
     // the next read.
@@ -72,6 +79,7 @@ private:
     TState state_ = TState::Start;
     TTextEncoding encoding_ = TTextEncoding::Utf8;
     bool byteOrderMark_ = false;
+    std::optional<TTextEncoding> utf16WithoutMark_;
 
     // The bytes read ahead of the decoding, and whether the source has
     // given its last.

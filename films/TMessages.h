@@ -59,6 +59,7 @@ enum class TText {
     ReadAsCodePage,
     NotUtf8,
     NotUtf16,
+    Utf16WithoutMark,
     UnclosedQuote,
     TextAfterQuote,
     QuoteInPlainField,

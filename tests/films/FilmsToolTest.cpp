@@ -1423,6 +1423,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 
+// ---- Hints ----
+
+// UTF-16 without its byte-order mark reads as nonsense in any other
+// encoding: the refusal ends with the one option that reads it, in the
+// user's language, and with that option the file is read.
+TEST(Hint, OfUtf16WithoutAMarkNamesTheEncodingThatReadsIt) {
+    const std::u16string csv = u"Название фильма,Жанр,Страна,Год выпуска,Продолжительность\r\n"
+                               u"Сталкер,Драма,СССР,1979,163\r\n";
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little-endian" : "big-endian");
+        const std::string encoding = little ? "utf-16le" : "utf-16be";
+        TTempFolder folder;
+        WriteText(folder.Path() / "in.csv", Utf16(csv, little));
+        const TToolRun refused = RunTool(
+            {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"},
+            TLanguage::Russian);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find(ToUtf8(folder.Name("in.csv")) +
+                                   ": байты файла — это UTF-16 без метки порядка байтов; с "
+                                   "--encoding " +
+                                   encoding + " он читается\n"),
+                  std::string::npos)
+            << refused.err;
+        const TToolRun read = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
+                                       u"--code-page", u"1251", u"--encoding", U16(encoding)});
+        EXPECT_EQ(read.status, 0) << read.err;
+    }
+}
+
+// No hint where the bytes do not show UTF-16: zero bytes in UTF-8 text,
+// at odd and even places alike, or too few characters to tell by.
+TEST(Hint, IsGivenOnlyWhereTheBytesShowIt) {
+    const std::string csvs[] = {
+        kHeadings + "Alpha,Drama,France," + std::string(16, '\0') + ",95\r\n",
+        std::string("a\0,\0\r\0", 6),
+    };
+    for (const std::string& csv : csvs) {
+        TTempFolder folder;
+        WriteText(folder.Path() / "in.csv", csv);
+        const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.find("--encoding utf-16"), std::string::npos) << run.err;
+    }
+}
+
 // ---- What import tells of the films it wrote ----
 
 TEST(Import, WithReplaceNamesEveryTextItChanged) {
