@@ -1,7 +1,7 @@
 #include "filecommands/FileCommands.h"
 
 #include "filmfile/EInOutError.h"
-#include "filmfile/FilmDecoding.h"
+#include "filecommands/TLoadedFilms.h"
 #include "filmfile/IoCheck.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "os/Process.h"
@@ -9,8 +9,10 @@
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -51,53 +53,48 @@ void RefuseWhatMemoryCannotHold(std::uint64_t records) {
 // one short of the largest value rather than wrap to a negative one.
 constexpr std::int32_t kMostRecordsLoaded = std::numeric_limits<std::int32_t>::max() - 1;
 
-// The table's cost per film counts on no record decoding to more characters.
-static_assert(MostFilmRowCharacters == decltype(TFilmRecord::Title)::Capacity +
-                                           decltype(TFilmRecord::Genre)::Capacity +
-                                           decltype(TFilmRecord::Country)::Capacity + 2 * 11);
-
-// The table's room for the records the file holds now, made once by the
-// file's size, so that loading a large file never copies the rows loaded so
-// far. Only the rows' spans are reserved, which every record fills; the
-// texts go into chunks that grow without copying.
-void MakeRoomForRecords(TStringGrid& grid, std::int32_t loaded, std::uint64_t records) {
-    if (records == 0)
-        return;
-    const auto rows = static_cast<std::uint64_t>(loaded) + 1 + records;
-    if (rows > static_cast<std::uint64_t>(kMostRecordsLoaded))
-        return;
-    grid.ReserveRows(static_cast<int>(rows));
-}
-
+// Every record the file holds now, in as few reads as the file takes,
+// straight into memory the table then keeps: the load costs about what
+// reading the file does. The table gets them as if each record had been
+// read, counted and written into its row in turn.
 void LoadFilmRecords(TFilmSession& session, TStringGrid& grid) {
     TFilmFile& file = session.FilmFile;
     WriteFilmHeader(grid, u"жанр");
     SetFilmColumnWidths(grid);
 
     const TAnsiCodePage& codePage = TAnsiCodePage::System();
-    TFilmTextRoom room; // each text is decoded here and copied once, into the table
-    bool roomMade = false;
+    bool weighed = false;
     for (;;) {
         const bool atEnd = file.AtEnd();
         IoCheck(file);
         if (atEnd)
             break;
         // The first look at the size tells how many records there are: the
-        // one time to weigh them against memory and make their room.
-        if (!roomMade) {
+        // one time to weigh them against memory.
+        if (!weighed) {
             RefuseWhatMemoryCannotHold(file.RecordsAhead());
-            MakeRoomForRecords(grid, session.RecordsLoaded, file.RecordsAhead());
-            roomMade = true;
+            weighed = true;
         }
         if (session.RecordsLoaded >= kMostRecordsLoaded)
             throw std::length_error("Too many films for the table");
-        file.ReadRecord(session.FilmBuffer);
+        const std::uint64_t room =
+            static_cast<std::uint64_t>(kMostRecordsLoaded - session.RecordsLoaded);
+        const auto wanted = static_cast<std::size_t>(
+            std::clamp<std::uint64_t>(file.RecordsAhead(), 1, room));
+        auto films = std::make_shared<TLoadedFilms>(wanted, codePage);
+        const std::size_t read = file.ReadRecords(films->Records(), wanted);
+        if (read > 0) {
+            films->SetCount(read);
+            session.FilmBuffer = films->Record(read - 1);
+            const int firstRow = session.RecordsLoaded + 1;
+            // The first record's row count first, as a table with more rows
+            // than that loses the rows past it then, and the last's after.
+            grid.SetRowCount(firstRow + 1);
+            session.RecordsLoaded += static_cast<std::int32_t>(read);
+            grid.SetRowCount(session.RecordsLoaded + 1);
+            grid.LoadRows(firstRow, std::move(films), 0, read);
+        }
         IoCheck(file);
-        ++session.RecordsLoaded;
-        const int row = session.RecordsLoaded;
-        grid.SetRowCount(row + 1);
-        for (int col = ColTitle; col <= ColDuration; ++col)
-            grid.SetCell(col, row, DecodeFilmText(session.FilmBuffer, col, codePage, room));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "filecommands/TFilmSession.h"
 
+#include <cstdint>
 #include <string>
 
 class TStringGrid;
@@ -16,6 +17,12 @@ class TStringGrid;
 // touched and the handle keeps its state. Only a name the system says is
 // missing (or a folder) leaves the file bound before in its place, and only
 // for opening.
+
+// What one film loaded from a file may cost, at the most, in bytes: its
+// record, which the table keeps, and twice the view's share (about 16 bytes
+// a row). A load that would need more memory than the process can still get
+// is refused rather than started.
+inline constexpr std::uint64_t FilmRowBytes = FilmRecordSize + 2 * 16;
 
 // "Создать файл": creates the file, or empties it, and leaves it open.
 void CreateFilmFile(TFilmSession& session, const std::u16string& name);

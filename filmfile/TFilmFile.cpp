@@ -88,6 +88,33 @@ void TFilmFile::ReadRecord(TFilmRecord& buffer) {
         ReadBlockedRecord(buffer);
 }
 
+std::size_t TFilmFile::ReadRecords(TFilmRecord* records, std::size_t count) {
+    if (state_ != TState::Open) {
+        Fail(ioNotOpenForInput);
+        return 0;
+    }
+    if (Standard()) {
+        // A record at a time, as a pipe may give part of one.
+        std::size_t read = 0;
+        for (; read < count; ++read) {
+            const std::uint64_t before = position_;
+            ReadNextRecord(records[read]);
+            if (position_ == before)
+                break;
+        }
+        return read;
+    }
+    std::size_t done = 0;
+    const TIoResult code = os::ReadAt(file_.Handle(), position_ * FilmRecordSize, records,
+                                      count * FilmRecordSize, done);
+    // The whole records that came before a failure are good, as with a block.
+    const std::size_t read = done / FilmRecordSize;
+    position_ += read;
+    if (read < count)
+        Fail(code != ioOk ? code : ioReadBeyondEnd);
+    return read;
+}
+
 // A record that cannot be read whole leaves the buffer as it was: half of
 // one film over half of another is no film at all.
 void TFilmFile::ReadNextRecord(TFilmRecord& buffer) {

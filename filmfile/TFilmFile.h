@@ -51,6 +51,11 @@ public:
     // The empty name stands for the standard input.
     void OpenExisting();
     void ReadRecord(TFilmRecord& buffer);
+    // Up to `count` records from the position on, straight into `records`
+    // with one read where the file allows; the whole records read, which
+    // the position passes. Fewer than asked fail as ReadRecord would at the
+    // first one missing, with what the system said or ioReadBeyondEnd.
+    std::size_t ReadRecords(TFilmRecord* records, std::size_t count);
     // Counts as done once the record is on the disk. Other programs may use
     // the file too: one that has deleted it, or changed its size, since this
     // handle last saw it gets nothing written over its work; the file is

@@ -1,6 +1,7 @@
 #include "table/TRowOrder.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,14 @@ std::size_t TRowOrder::Stored(std::size_t row) const {
         return row;
     const Run& run = *RunHolding(runs_, row);
     return run.stored + (row - run.row);
+}
+
+std::size_t TRowOrder::Consecutive(std::size_t row) const {
+    if (row >= end_)
+        return std::numeric_limits<std::size_t>::max() - row;
+    const auto holding = RunHolding(runs_, row);
+    const std::size_t next = holding + 1 == runs_.end() ? end_ : (holding + 1)->row;
+    return next - row;
 }
 
 bool TRowOrder::Continues(const Run& run, const Run& next) {

@@ -13,6 +13,9 @@
 class TRowOrder {
 public:
     std::size_t Stored(std::size_t row) const;
+    // How many rows from this one on are stored one after the other, from
+    // Stored(row) on; at least 1, and as many as there may be past the runs.
+    std::size_t Consecutive(std::size_t row) const;
 
     // Rows first to last - 1 show what rows first + 1 to last showed, and row
     // `last` shows the stored row that row `first` showed; the caller gives

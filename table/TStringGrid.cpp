@@ -3,6 +3,7 @@
 #include "table/TGridListener.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -17,7 +18,7 @@ void CheckCellIndex(int col, int row) {
 
 TStringGrid::TStringGrid() : colWidths_(static_cast<std::size_t>(colCount_), DefaultColWidth) {}
 
-std::u16string_view TStringGrid::Cell(int col, int row) const {
+std::u16string TStringGrid::Cell(int col, int row) const {
     CheckCellIndex(col, row);
     const auto c = static_cast<std::size_t>(col);
     if (c >= columns_.size())
@@ -56,13 +57,20 @@ void TStringGrid::CopyRowsUp(int first, int last) {
     NotifyCells(0, first, colCount_ - 1, last);
 }
 
-void TStringGrid::ReserveRows(int rows) {
-    if (rows <= 0)
+void TStringGrid::LoadRows(int firstRow, std::shared_ptr<const TLoadedRecords> records,
+                           std::size_t first, std::size_t count) {
+    CheckCellIndex(0, firstRow);
+    if (count == 0)
         return;
-    if (columns_.size() < static_cast<std::size_t>(colCount_))
-        columns_.resize(static_cast<std::size_t>(colCount_));
-    for (std::size_t col = 0; col < static_cast<std::size_t>(colCount_); ++col)
-        columns_[col].Reserve(static_cast<std::size_t>(rows));
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max() - firstRow))
+        throw EInvalidGridOperation(kIndexOutOfRange);
+    const int columns = records->Columns();
+    if (columns_.size() < static_cast<std::size_t>(columns))
+        columns_.resize(static_cast<std::size_t>(columns));
+    for (int col = 0; col < columns; ++col)
+        columns_[static_cast<std::size_t>(col)].Load(static_cast<std::size_t>(firstRow), count,
+                                                     records, first, col);
+    NotifyCells(0, firstRow, columns - 1, firstRow + static_cast<int>(count) - 1);
 }
 
 void TStringGrid::SetRowCount(int value) {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "table/TCellColumn.h"
+#include "table/TLoadedRecords.h"
 
 class TGridListener;
 
@@ -61,8 +63,7 @@ public:
     // One listener at most; the view that draws the grid.
     void SetListener(TGridListener* listener) { listener_ = listener; }
 
-    // The view lasts until the grid's cells next change.
-    std::u16string_view Cell(int col, int row) const;
+    std::u16string Cell(int col, int row) const;
     void SetCell(int col, int row, std::u16string_view text);
     std::vector<std::u16string> Row(int row) const;
     // Each row from first to last - 1 takes the texts of the row below it in
@@ -70,10 +71,11 @@ public:
     // cells; without copying any text, however many rows that is.
     void CopyRowsUp(int first, int last);
 
-    // Makes room for rows up to `rows` in every shown column. Only a hint:
-    // the grid grows as needed anyway, but a long load into reserved room
-    // copies nothing.
-    void ReserveRows(int rows);
+    // Rows firstRow to firstRow + count - 1 show records first on of
+    // `records`, columns 0 to records->Columns() - 1, as if each text had
+    // been written into its cell; nothing is decoded until a cell is read.
+    void LoadRows(int firstRow, std::shared_ptr<const TLoadedRecords> records, std::size_t first,
+                  std::size_t count);
 
     int RowCount() const { return rowCount_; }
     void SetRowCount(int value);

@@ -1,5 +1,7 @@
 #include "table/TCellColumn.h"
 
+#include "TStoreProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -116,7 +118,7 @@ TEST(CellColumn, KeepsTextsLongerThanAChunk) {
 TEST(CellColumn, EmptyTextsFarDownTakeNoRoom) {
     TCellColumn column;
     column.Set(1'000'000'000, u"");
-    EXPECT_EQ(column.Size(), 0u);
+    EXPECT_EQ(TStoreProbe::PageRoom(column), 0u);
     EXPECT_EQ(column.Get(1'000'000'000), u"");
 }
 

@@ -18,6 +18,15 @@ public:
             bytes += BytesWritten(column);
         return bytes;
     }
+    // The pages of spans the column has made, and the room for their
+    // pointers.
+    static std::size_t Pages(const TCellColumn& column) {
+        std::size_t made = 0;
+        for (const auto& page : column.pages_)
+            made += page ? 1 : 0;
+        return made;
+    }
+    static std::size_t PageRoom(const TCellColumn& column) { return column.pages_.size(); }
     // How many runs the order is made of.
     static std::size_t Runs(const TRowOrder& order) { return order.runs_.size(); }
 };

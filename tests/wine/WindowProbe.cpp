@@ -70,7 +70,7 @@ QJsonObject Report(TForm1& form) {
     for (int row = 0; row < grid.RowCount(); ++row) {
         QJsonArray cells;
         for (int col = 0; col < grid.ColCount(); ++col) {
-            const std::u16string_view cell = grid.Cell(col, row);
+            const std::u16string cell = grid.Cell(col, row);
             cells.append(QString::fromUtf16(cell.data(), static_cast<qsizetype>(cell.size())));
         }
         rows.append(cells);
