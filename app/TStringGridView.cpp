@@ -146,7 +146,10 @@ void TStringGridView::ApplySizes() {
         header->resizeSection(col, grid_.ColWidth(col));
     // Film rows keep the default height: setting it row by row would cost a
     // pass over a million rows, and no command gives a row another height.
-    verticalHeader()->setDefaultSectionSize(TStringGrid::DefaultRowHeight);
+    // Qt passes over every row even to set the height they have, 10 ms at
+    // ten million rows, and every load changes the widths: so only once.
+    if (verticalHeader()->defaultSectionSize() != TStringGrid::DefaultRowHeight)
+        verticalHeader()->setDefaultSectionSize(TStringGrid::DefaultRowHeight);
     header->setFixedHeight(grid_.RowHeight(0));
 }
 

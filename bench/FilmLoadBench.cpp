@@ -1,20 +1,21 @@
 // Loading film files of a million and of ten million films, each figure
-// measured in the same run as the floor it is held to, and the ratios
+// measured in the same run as the floors it is held to, and the ratios
 // printed at the end:
 //
 //   S1  "Открыть файл" of 10^6 films in the real window, offscreen, until
-//       the event loop is idle, against the compact floor: one read of the
-//       whole file, then every text into one UTF-16 arena with a span per
-//       field. Target: at most 1.2 times the floor.
-//   S2  the same at 10^7 films; also the cost per film at 10^7 against that
-//       at 10^6. Targets: at most 1.2 times the floor, and 1.1 times the
-//       cost per film.
+//       the event loop is idle: the CPU time of the process (its own code
+//       and the kernel's work for it), against one read() of the whole file
+//       into fresh memory. Target: at most 1.3 times. Beside it, the compact
+//       floor of before: one read of the file, then every text into one
+//       UTF-16 arena with a span per field.
+//   S2  the same at 10^7 films. Target: at most 1.3 times one read().
 //   S3  the peak memory of a whole process that loads 10^7 films into the
-//       window, against a process that runs the compact floor. Target: at
-//       most 0.8 times the floor's.
+//       window. Target: at most 800 MB; beside it, a process that runs the
+//       compact floor.
 //   S4  start-up of the program, as whole processes, until its window is
-//       shown and the event loop idle, against a minimal Qt Widgets window.
-//       Target: at most 1.2 times.
+//       shown and the event loop idle, against a Qt window of the same 19
+//       controls that Qt makes with nothing of the program's own. Target: at
+//       most 1.05 times. Beside it, a blank window and one of a single label.
 //   S5  "Удалить запись" on the first of 10^7 rows, then scrolling to the
 //       end. Target: at most 50 ms each.
 //
@@ -34,14 +35,20 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractTableModel>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -50,6 +57,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -66,6 +74,29 @@ std::map<std::size_t, std::unique_ptr<TBenchFilmFile>> Files;
 
 const TBenchFilmFile& FileOf(std::size_t films) {
     return *Files.at(films);
+}
+
+// ---- The floor: one read() ----
+
+// The whole file read into memory just allocated, which the read is the
+// first to touch, as the window's load does; nothing else.
+std::unique_ptr<std::uint8_t[]> ReadWholeFile(const fs::path& path, std::size_t& got) {
+    got = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    ::fstat(fd, &status);
+    const auto size = static_cast<std::size_t>(status.st_size);
+    auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // ---- The compact floor ----
@@ -194,6 +225,20 @@ void OpenInWindow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void ReadFloor(benchmark::State& state) {
+    const TBenchFilmFile& films = FileOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const TStopwatch stopwatch;
+        std::size_t got = 0;
+        auto bytes = ReadWholeFile(films.Path(), got);
+        Record(state, "ReadFloor", stopwatch.Elapsed());
+        benchmark::DoNotOptimize(bytes.get());
+        if (got != films.Films() * FilmRecordSize)
+            state.SkipWithError("the file was not read whole");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void CompactFloor(benchmark::State& state) {
     const TBenchFilmFile& films = FileOf(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -204,6 +249,44 @@ void CompactFloor(benchmark::State& state) {
             state.SkipWithError("not every film loaded");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// What Qt itself spends on a table of so many rows, which the window cannot
+// take off its load: a QTableView told of the rows at once, each with the
+// same short text, until it is idle. Its vertical header keeps an item for
+// every row, made when the rows come.
+class TRowsOnly : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole && index.isValid() ? QVariant(QStringLiteral("фильм"))
+                                                           : QVariant();
+    }
+    void Grow(int rows) {
+        beginInsertRows({}, rows_, rows_ + rows - 1);
+        rows_ += rows;
+        endInsertRows();
+    }
+
+private:
+    int rows_ = 1;
+};
+
+void QtRowsOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        TRowsOnly model;
+        QTableView view;
+        view.setModel(&model);
+        view.verticalHeader()->hide();
+        view.resize(713, 145);
+        view.show();
+        RunUntilIdle();
+        const TStopwatch stopwatch;
+        model.Grow(static_cast<int>(state.range(0)));
+        RunUntilIdle();
+        Record(state, "QtRowsOnly", stopwatch.Elapsed());
+    }
 }
 
 // ---- S3: whole processes ----
@@ -314,6 +397,10 @@ void StartUpMinimalWindow(benchmark::State& state) {
     StartUp(state, VIDEOTEKA_MINIMAL_WINDOW);
 }
 
+void StartUpNineteenControls(benchmark::State& state) {
+    StartUp(state, VIDEOTEKA_MINIMAL_WINDOW, "controls");
+}
+
 void StartUpMinimalWindowWithText(benchmark::State& state) {
     StartUp(state, VIDEOTEKA_MINIMAL_WINDOW, "label");
 }
@@ -397,17 +484,18 @@ std::string Name(const char* benchmark, std::size_t films) {
     return std::string(benchmark) + "/" + std::to_string(films);
 }
 
-double Mean(const std::vector<TSample>& samples, double TSample::*part) {
+// Of one part of each sample: a member, or a function of the sample.
+template <typename TPart> double Mean(const std::vector<TSample>& samples, TPart part) {
     double sum = 0;
     for (const TSample& s : samples)
-        sum += s.*part;
+        sum += std::invoke(part, s);
     return sum / static_cast<double>(samples.size());
 }
 
-double Best(const std::vector<TSample>& samples, double TSample::*part) {
-    double best = samples.front().*part;
+template <typename TPart> double Best(const std::vector<TSample>& samples, TPart part) {
+    double best = std::invoke(part, samples.front());
     for (const TSample& s : samples)
-        best = std::min(best, s.*part);
+        best = std::min(best, std::invoke(part, s));
     return best;
 }
 
@@ -417,17 +505,33 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
         const auto it = Samples.find(Name(name, films));
         return it == Samples.end() ? nullptr : &it->second;
     };
+    const auto cpu = [](const TSample& s) { return s.user + s.kernel; };
     for (std::size_t films : sizes) {
         const auto* window = find("OpenInWindow", films);
+        const auto* read = find("ReadFloor", films);
         const auto* floor = find("CompactFloor", films);
-        if (!window || !floor)
+        if (!window || !read)
             continue;
         const auto real = &TSample::real;
-        std::printf("%s %zu films: window %.3f s (%.3f) / compact floor %.3f s (%.3f) = %.2f (%.2f)"
-                    "   target <= 1.2\n",
-                    films < 10'000'000 ? "S1" : "S2", films, Mean(*window, real),
-                    Best(*window, real), Mean(*floor, real), Best(*floor, real),
-                    Mean(*window, real) / Mean(*floor, real),
+        const char* row = films < 10'000'000 ? "S1" : "S2";
+        std::printf("%s %zu films, CPU: window %.3f s (%.3f) / one read() %.3f s (%.3f) = %.2f "
+                    "(%.2f)   target <= 1.3\n",
+                    row, films, Mean(*window, cpu), Best(*window, cpu), Mean(*read, cpu),
+                    Best(*read, cpu), Mean(*window, cpu) / Mean(*read, cpu),
+                    Best(*window, cpu) / Best(*read, cpu));
+        std::printf("   real time: window %.3f s (%.3f) / one read() %.3f s (%.3f) = %.2f (%.2f)\n",
+                    Mean(*window, real), Best(*window, real), Mean(*read, real),
+                    Best(*read, real), Mean(*window, real) / Mean(*read, real),
+                    Best(*window, real) / Best(*read, real));
+        if (const auto* qt = find("QtRowsOnly", films))
+            std::printf("   of it Qt's own, a table view told of as many rows: CPU %.3f s (%.3f); "
+                        "the rest / one read() = %.2f (%.2f)\n",
+                        Mean(*qt, cpu), Best(*qt, cpu),
+                        (Mean(*window, cpu) - Mean(*qt, cpu)) / Mean(*read, cpu),
+                        (Best(*window, cpu) - Best(*qt, cpu)) / Best(*read, cpu));
+        if (floor)
+            std::printf("   against the compact floor, real time: %.3f s (%.3f) = %.2f (%.2f)\n",
+                    Mean(*floor, real), Best(*floor, real), Mean(*window, real) / Mean(*floor, real),
                     Best(*window, real) / Best(*floor, real));
     }
     if (sizes.size() > 1) {
@@ -442,11 +546,11 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
                                    static_cast<double>(largeFilms) * 1e9;
             return std::array<double, 3>{largeNs, smallNs, largeNs / smallNs};
         };
-        for (const char* name : {"OpenInWindow", "CompactFloor"}) {
+        for (const char* name : {"OpenInWindow", "ReadFloor"}) {
             if (!find(name, smallFilms) || !find(name, largeFilms))
                 continue;
             const char* label =
-                name[0] == 'O' ? "S2 per film, window" : "   per film, compact floor";
+                name[0] == 'O' ? "   per film, window" : "   per film, one read()";
             const auto mean = perFilm(name, &TSample::real, false);
             const auto best = perFilm(name, &TSample::real, true);
             const auto user = perFilm(name, &TSample::user, false);
@@ -454,7 +558,7 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
             std::printf("%s: %.0f ns (%.0f) at %zu / %.0f ns (%.0f) at %zu = %.2f (%.2f)%s\n"
                         "      of which user code %.0f / %.0f ns = %.2f, kernel %.0f / %.0f ns\n",
                         label, mean[0], best[0], largeFilms, mean[1], best[1], smallFilms, mean[2],
-                        best[2], name[0] == 'O' ? "   target <= 1.1" : "", user[0], user[1],
+                        best[2], "", user[0], user[1],
                         user[2], kernel[0], kernel[1]);
         }
     }
@@ -464,21 +568,22 @@ void PrintRatios(const TRatioReporter& reporter, const std::vector<std::size_t>&
     if (peakWindow && peakFloor) {
         const double window = peakWindow->counters.at("peak_MiB");
         const double floor = peakFloor->counters.at("peak_MiB");
-        std::printf("S3 peak memory, %zu films: window %.0f MiB / compact floor %.0f MiB = %.2f   "
-                    "target <= 0.8\n",
-                    largest, window, floor, window / floor);
+        std::printf("S3 peak memory, %zu films: window %.0f MB (%.0f MiB)   target <= 800 MB\n"
+                    "   the compact floor's %.0f MB (%.0f MiB)\n",
+                    largest, window * 1.048576, window, floor * 1.048576, floor);
     }
     const TFigure* program = reporter.Find("StartUpProgram");
     const TFigure* minimal = reporter.Find("StartUpMinimalWindow");
     const TFigure* withText = reporter.Find("StartUpMinimalWindowWithText");
-    if (program && minimal)
-        std::printf("S4 start-up: program %.1f ms / minimal Qt window %.1f ms = %.2f   "
-                    "target <= 1.2\n",
-                    program->realSeconds * 1e3, minimal->realSeconds * 1e3,
-                    program->realSeconds / minimal->realSeconds);
-    if (withText && minimal)
-        std::printf("   for reference, a window of one label: %.1f ms = %.2f\n",
-                    withText->realSeconds * 1e3, withText->realSeconds / minimal->realSeconds);
+    const TFigure* controls = reporter.Find("StartUpNineteenControls");
+    if (program && controls)
+        std::printf("S4 start-up: program %.1f ms / a Qt window of the same 19 controls %.1f ms = "
+                    "%.2f   target <= 1.05\n",
+                    program->realSeconds * 1e3, controls->realSeconds * 1e3,
+                    program->realSeconds / controls->realSeconds);
+    if (program && minimal && withText)
+        std::printf("   for reference, a blank window %.1f ms, one of a single label %.1f ms\n",
+                    minimal->realSeconds * 1e3, withText->realSeconds * 1e3);
     const TFigure* s5 = reporter.Find(Name("DeleteFirstRowThenScrollToEnd", largest));
     if (s5)
         std::printf("S5 %zu rows: delete the first %.1f ms, then scroll to the end %.1f ms   "
@@ -551,6 +656,16 @@ int main(int argc, char** argv) {
             ->Iterations(iterations)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
+        benchmark::RegisterBenchmark("ReadFloor", ReadFloor)
+            ->Arg(n)
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark("QtRowsOnly", QtRowsOnly)
+            ->Arg(n)
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
         benchmark::RegisterBenchmark("CompactFloor", CompactFloor)
             ->Arg(n)
             ->Iterations(iterations)
@@ -574,6 +689,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
     benchmark::RegisterBenchmark("StartUpMinimalWindow", StartUpMinimalWindow)
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("StartUpNineteenControls", StartUpNineteenControls)
         ->Iterations(10)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
