@@ -104,11 +104,10 @@ std::size_t TFilmFile::ReadRecords(TFilmRecord* records, std::size_t count) {
         }
         return read;
     }
-    std::size_t done = 0;
-    const TIoResult code = os::ReadAt(file_.Handle(), position_ * FilmRecordSize, records,
-                                      count * FilmRecordSize, done);
+    reader_.Seek(position_);
+    std::size_t read = 0;
+    const TIoResult code = reader_.ReadInto(std::span<TFilmRecord>(records, count), read);
     // The whole records that came before a failure are good, as with a block.
-    const std::size_t read = done / FilmRecordSize;
     position_ += read;
     if (read < count)
         Fail(code != ioOk ? code : ioReadBeyondEnd);

@@ -1,5 +1,7 @@
 #include "filmfile/TFilmRecordReader.h"
 
+#include <cstring>
+
 TIoResult TFilmRecordReader::Next(std::span<const TFilmRecord>& records) {
     records = {};
     if (ended_)
@@ -13,6 +15,29 @@ TIoResult TFilmRecordReader::Next(std::span<const TFilmRecord>& records) {
     tail_ = done % FilmRecordSize;
     position_ += whole_;
     records = std::span<const TFilmRecord>(block_.data(), whole_);
+    if (code == ioOk && done < asked)
+        ended_ = true;
+    return code;
+}
+
+TIoResult TFilmRecordReader::ReadInto(std::span<TFilmRecord> records, std::size_t& read) {
+    read = 0;
+    if (ended_)
+        return ioOk;
+    std::size_t done = 0;
+    const std::size_t asked = records.size() * FilmRecordSize;
+    const TIoResult code =
+        os::ReadAt(file_, position_ * FilmRecordSize, records.data(), asked, done);
+    read = done / FilmRecordSize;
+    position_ += read;
+    // The tail, which lies in the caller's memory past its records, is kept
+    // where Tail() finds it.
+    whole_ = 0;
+    tail_ = done % FilmRecordSize;
+    if (tail_ != 0) {
+        block_.resize(1);
+        std::memcpy(block_[0].Bytes(), records[read].Bytes(), tail_);
+    }
     if (code == ioOk && done < asked)
         ended_ = true;
     return code;

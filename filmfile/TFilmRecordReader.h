@@ -28,6 +28,12 @@ public:
     // records read before it, and the next call reads on after them.
     TIoResult Next(std::span<const TFilmRecord>& records);
 
+    // Up to records.size() whole records from Position() on, straight into
+    // the caller's memory rather than through the reader's block: a load
+    // that keeps what it reads then copies nothing. `read` says how many;
+    // on a failure, the whole records read before it, as with Next.
+    TIoResult ReadInto(std::span<TFilmRecord> records, std::size_t& read);
+
     // The index of the record the next block starts with.
     std::uint64_t Position() const noexcept { return position_; }
     // Reads on from another record, as if made afresh.

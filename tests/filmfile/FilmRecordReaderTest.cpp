@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,28 @@ TEST_P(FilmRecordReader, HandsOutEveryWholeRecordOnceAndKeepsTheTail) {
     EXPECT_EQ(read.records, TBytes(bytes.begin(), bytes.begin() + whole));
     EXPECT_EQ(read.tail, TBytes(bytes.begin() + whole, bytes.end()));
     EXPECT_EQ(read.blocks, (whole + kBlockBytes - 1) / kBlockBytes);
+}
+
+// Read straight into memory of the caller's, in two reads, the first of
+// fewer records than a block: the same records and the same tail as Next.
+TEST_P(FilmRecordReader, ReadsIntoTheCallersMemoryWhatItHandsOut) {
+    const std::size_t size = GetParam();
+    const TBytes bytes = Numbered(size);
+    WriteBytes(file, bytes);
+    os::TFile input;
+    ASSERT_EQ(os::OpenForReading(file.u16string(), os::TToRead::FilmFile, input), ioOk);
+    TFilmRecordReader reader(input.Handle());
+    std::vector<TFilmRecord> records(size / FilmRecordSize + 5);
+    const std::size_t first = std::min<std::size_t>(1000, records.size());
+    std::size_t read = 0;
+    ASSERT_EQ(reader.ReadInto(std::span(records.data(), first), read), ioOk);
+    std::size_t more = 0;
+    ASSERT_EQ(reader.ReadInto(std::span(records).subspan(read), more), ioOk);
+    records.resize(read + more);
+    const TRead handedOut = ReadAll(file);
+    EXPECT_EQ(BytesOf(records), handedOut.records);
+    EXPECT_EQ(TBytes(reader.Tail().begin(), reader.Tail().end()), handedOut.tail);
+    EXPECT_EQ(reader.Position(), read + more);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FilmRecordReader,
