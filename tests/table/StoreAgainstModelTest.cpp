@@ -4,8 +4,8 @@
 #include "filmfile/TAnsiCodePage.h"
 #include "table/FilmTable.h"
 #include "table/TStringGrid.h"
-#include "tests/filmfile/FilmFileTesting.h"
-#include "tests/filmfile/TTempFolder.h"
+#include "tests/testing/FilmFileTesting.h"
+#include "tests/testing/TTempFolder.h"
 
 #include <gtest/gtest.h>
 
