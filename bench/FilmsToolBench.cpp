@@ -4,14 +4,21 @@
 // with the peak memory of each process:
 //
 //   E  export FILMS -o OUT.csv, forced onto the disk as the tool does, against
-//      the floor writing the CSV's size and forcing it. Target: at most 2x.
+//      the floor writing the CSV's size and forcing it.
 //   Es the same export to the standard output (a file, nothing forced),
 //      against the floor without forcing: the tool's own work, with no disk
 //      flush to hide it.
 //   I  import IN.csv -o FILMS against the floor writing the film file's size
-//      and forcing it. Target: at most 2x.
+//      and forcing it.
+//   Ic the same films' import from a CSV in the code page (1251), and
+//   Iu from UTF-16 text, each against the floor of its own input, and against
+//      the UTF-8 import (I) of the same run. Target: at most 1.2x I.
 //   M  the peak resident memory of every run. Target: flat in the number of
 //      films, below 50 MB at 10^7.
+//
+// Target for E, Es and I: at most 1.5x the floor. Every row runs again
+// pinned to two processors (taskset -c 0,1), the tool and the floor alike,
+// marked "2c": a two-core machine.
 //
 // Beside each tool's time, the part of it the tool spent in its own code
 // (user time), which the system's work for the files does not blur.
@@ -65,8 +72,11 @@ struct TMeasured {
 // when given; its real time and its peak resident memory. This process
 // holds only a few blocks, so the peak the kernel carries over from it into
 // the child is small.
-TMeasured Run(const std::vector<std::string>& arguments, const fs::path& out = {}) {
+TMeasured Run(const std::vector<std::string>& arguments, const fs::path& out = {},
+              bool pinned = false) {
     std::vector<std::string> words = arguments;
+    if (pinned)
+        words.insert(words.begin(), {"/usr/bin/taskset", "-c", "0,1"});
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -159,6 +169,42 @@ std::vector<std::size_t> Sizes(const char* text) {
     return sizes;
 }
 
+// The UTF-8 CSV of the made-up films (ASCII and Cyrillic А to я only) as
+// the code page 1251 writes it, or as UTF-16LE text with its byte-order mark.
+void Converted(const fs::path& utf8, const fs::path& out, bool utf16) {
+    std::ifstream in(utf8, std::ios::binary);
+    std::ofstream to(out, std::ios::binary | std::ios::trunc);
+    std::vector<char> block(1 << 20);
+    std::string made;
+    if (utf16)
+        made = "\xFF\xFE";
+    std::size_t carry = 0;
+    while (in.read(block.data() + carry, static_cast<std::streamsize>(block.size() - carry)) ||
+           in.gcount() > 0) {
+        const std::size_t size = carry + static_cast<std::size_t>(in.gcount());
+        std::size_t i = 0;
+        for (; i < size; ++i) {
+            const auto byte = static_cast<unsigned char>(block[i]);
+            unsigned code = byte;
+            if (byte >= 0x80) {
+                if (i + 1 >= size)
+                    break; // the rest of the character comes with the next block
+                code = (byte & 0x1Fu) << 6 | (static_cast<unsigned char>(block[++i]) & 0x3Fu);
+            }
+            if (utf16) {
+                made += static_cast<char>(code & 0xFF);
+                made += static_cast<char>(code >> 8);
+            } else {
+                made += static_cast<char>(code < 0x80 ? code : code - 0x410 + 0xC0);
+            }
+        }
+        carry = size - i;
+        std::memmove(block.data(), block.data() + i, carry);
+        to.write(made.data(), static_cast<std::streamsize>(made.size()));
+        made.clear();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,65 +230,97 @@ int main(int argc, char** argv) {
         const fs::path csvOut = base.string() + "-stdout.csv";
         const fs::path back = base.string() + "-back.dat";
         const fs::path floorOut = base.string() + "-floor";
+        const fs::path csvCodePage = base.string() + "-1251.csv";
+        const fs::path csvUtf16 = base.string() + "-utf16.csv";
+        constexpr std::size_t kRows = 5; // E, Es, I, Ic, Iu
         std::vector<TRow> made;
-        for (const auto& [label, tool] : tools) {
-            made.push_back({"E" + label, films, {}, {}});
-            made.push_back({"Es" + label, films, {}, {}});
-            made.push_back({"I" + label, films, {}, {}});
-        }
+        std::vector<std::pair<std::string, bool>> kinds; // label, pinned
+        for (const bool pinned : {false, true})
+            for (const auto& [label, tool] : tools) {
+                const std::string mark = label + (pinned ? " 2c" : "");
+                for (const char* name : {"E", "Es", "I", "Ic", "Iu"})
+                    made.push_back({name + mark, films, {}, {}});
+                kinds.push_back({tool, pinned});
+            }
+        bool converted = false;
         for (int run = 0; run < runs; ++run) {
             std::fprintf(stderr, "  run %d of %d\n", run + 1, runs);
-            for (std::size_t t = 0; t < tools.size(); ++t) {
-                const std::string& tool = tools[t].second;
-                TRow& exportRow = made[3 * t];
-                TRow& streamRow = made[3 * t + 1];
-                TRow& importRow = made[3 * t + 2];
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
+                const std::string& tool = kinds[k].first;
+                const bool pinned = kinds[k].second;
+                TRow* const row = &made[kRows * k];
                 Clear(file.Path(), csv);
-                exportRow.tool.push_back(
-                    Run({tool, "export", file.Path().string(), "-o", csv.string()}));
+                row[0].tool.push_back(
+                    Run({tool, "export", file.Path().string(), "-o", csv.string()}, {}, pinned));
                 const std::string csvBytes = std::to_string(fs::file_size(csv));
+                if (!converted) {
+                    Converted(csv, csvCodePage, false);
+                    Converted(csv, csvUtf16, true);
+                    converted = true;
+                }
                 Clear(file.Path(), floorOut);
-                exportRow.floor.push_back(
-                    Run({floor, file.Path().string(), floorOut.string(), csvBytes, "--sync"}));
+                row[0].floor.push_back(
+                    Run({floor, file.Path().string(), floorOut.string(), csvBytes, "--sync"}, {},
+                        pinned));
                 Clear(file.Path(), csvOut);
-                streamRow.tool.push_back(Run({tool, "export", file.Path().string()}, csvOut));
+                row[1].tool.push_back(Run({tool, "export", file.Path().string()}, csvOut, pinned));
                 Clear(file.Path(), floorOut);
-                streamRow.floor.push_back(
-                    Run({floor, file.Path().string(), floorOut.string(), csvBytes}));
-                Clear(csv, back);
-                importRow.tool.push_back(Run({tool, "import", csv.string(), "-o", back.string()}));
-                Clear(csv, floorOut);
-                importRow.floor.push_back(
-                    Run({floor, csv.string(), floorOut.string(),
-                         std::to_string(fs::file_size(file.Path())), "--sync"}));
-                for (const TRow* row : {&exportRow, &streamRow, &importRow})
-                    std::fprintf(stderr, "    %-6s tool %.3fs (user %.3fs), floor %.3fs\n",
-                                 row->name.c_str(), row->tool.back().seconds,
-                                 row->tool.back().userSeconds, row->floor.back().seconds);
+                row[1].floor.push_back(
+                    Run({floor, file.Path().string(), floorOut.string(), csvBytes}, {}, pinned));
+                const std::string filmBytes = std::to_string(fs::file_size(file.Path()));
+                const fs::path* inputs[] = {&csv, &csvCodePage, &csvUtf16};
+                for (std::size_t i = 0; i < 3; ++i) {
+                    const fs::path& in = *inputs[i];
+                    Clear(in, back);
+                    std::vector<std::string> words = {tool, "import", in.string(), "-o",
+                                                      back.string()};
+                    if (i == 1)
+                        words.insert(words.end(),
+                                     {"--encoding", "code-page", "--code-page", "1251"});
+                    row[2 + i].tool.push_back(Run(words, {}, pinned));
+                    if (!SameBytes(file.Path(), back))
+                        std::fprintf(stderr, "import from %s did not give the film file's bytes\n",
+                                     in.string().c_str());
+                    Clear(in, floorOut);
+                    row[2 + i].floor.push_back(Run(
+                        {floor, in.string(), floorOut.string(), filmBytes, "--sync"}, {}, pinned));
+                }
+                for (std::size_t i = 0; i < kRows; ++i)
+                    std::fprintf(stderr, "    %-10s tool %.3fs (user %.3fs), floor %.3fs\n",
+                                 row[i].name.c_str(), row[i].tool.back().seconds,
+                                 row[i].tool.back().userSeconds, row[i].floor.back().seconds);
             }
         }
         if (!SameBytes(file.Path(), back) || !SameBytes(csv, csvOut))
             std::fprintf(stderr, "the round trip did not give the same bytes\n");
-        for (const fs::path& path : {csv, csvOut, back, floorOut})
+        for (const fs::path& path : {csv, csvOut, back, floorOut, csvCodePage, csvUtf16})
             fs::remove(path);
         rows.insert(rows.end(), made.begin(), made.end());
     }
-    std::printf("%-6s %10s %10s %10s %10s %10s %12s %12s %12s %10s %10s\n", "row", "films",
+    std::printf("%-10s %10s %10s %10s %10s %10s %12s %12s %12s %10s %10s %8s\n", "row", "films",
                 "tool mean", "floor mean", "ratio", "ratio best", "tool ns/film", "user ns/film",
-                "floor ns/film", "tool MiB", "floor MiB");
-    for (const TRow& row : rows) {
+                "floor ns/film", "tool MiB", "floor MiB", "of I");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TRow& row = rows[r];
         for (const auto* runsOf : {&row.tool, &row.floor})
             for (const TMeasured& measured : *runsOf)
                 if (measured.seconds < 0) {
-                    std::printf("%-6s %10zu a run failed\n", row.name.c_str(), row.films);
+                    std::printf("%-10s %10zu a run failed\n", row.name.c_str(), row.films);
                     return 1;
                 }
         const double n = static_cast<double>(row.films);
-        std::printf("%-6s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %12.1f %10.1f %10.1f\n",
-                    row.name.c_str(), row.films, Mean(row.tool), Mean(row.floor),
-                    Mean(row.tool) / Mean(row.floor), Best(row.tool) / Best(row.floor),
-                    Mean(row.tool) / n * 1e9, MeanUser(row.tool) / n * 1e9,
-                    Mean(row.floor) / n * 1e9, Peak(row.tool), Peak(row.floor));
+        // Ic and Iu also beside the UTF-8 import of the same run and tool.
+        const bool otherText = row.name.rfind("Ic", 0) == 0 || row.name.rfind("Iu", 0) == 0;
+        const std::size_t utf8Row = row.name.rfind("Ic", 0) == 0 ? r - 1 : r - 2;
+        char ofUtf8[16] = "";
+        if (otherText)
+            std::snprintf(ofUtf8, sizeof ofUtf8, "%.2f", Mean(row.tool) / Mean(rows[utf8Row].tool));
+        std::printf(
+            "%-10s %10zu %9.3fs %9.3fs %10.2f %10.2f %12.1f %12.1f %12.1f %10.1f %10.1f %8s\n",
+            row.name.c_str(), row.films, Mean(row.tool), Mean(row.floor),
+            Mean(row.tool) / Mean(row.floor), Best(row.tool) / Best(row.floor),
+            Mean(row.tool) / n * 1e9, MeanUser(row.tool) / n * 1e9, Mean(row.floor) / n * 1e9,
+            Peak(row.tool), Peak(row.floor), ofUtf8);
     }
     return 0;
 }

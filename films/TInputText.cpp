@@ -16,6 +16,23 @@ constexpr std::size_t kJudged = kChunk / 2;
 // No UTF-8 text holds this byte, so the reader finds it where it is.
 constexpr char kNoCharacter = '\xFF';
 
+// Every UTF-16 unit below U+0800 as UTF-8, in four bytes of which size are
+// the character's: one lookup a unit for nearly every character of a CSV.
+struct TNarrowUnits {
+    char bytes[0x800][4] = {};
+    std::uint8_t size[0x800] = {};
+};
+
+const TNarrowUnits& NarrowUnits() {
+    static const TNarrowUnits units = [] {
+        TNarrowUnits made;
+        for (char32_t c = 0; c < 0x800; ++c)
+            made.size[c] = static_cast<std::uint8_t>(Utf8Of(c, made.bytes[c]));
+        return made;
+    }();
+    return units;
+}
+
 } // namespace
 
 TInputText::TInputText(TSource source, const TAnsiCodePage& codePage,
@@ -160,6 +177,20 @@ bool TInputText::Undecided(std::uint8_t* out, std::size_t size, std::size_t& don
 
 bool TInputText::FromCodePage(std::uint8_t* out, std::size_t size, std::size_t& done) {
     const std::size_t first = rawAt_;
+    // Hot: relies on every character's entry having four bytes to copy, so
+    // only as many bytes are taken as surely fit, four of output each.
+    if (heldSize_ == 0) {
+        const std::uint8_t* const raw = raw_.data();
+        std::size_t at = rawAt_;
+        std::size_t put = done;
+        for (std::size_t n; (n = std::min(rawSize_ - at, (size - put) / 4)) != 0;)
+            for (const std::size_t end = at + n; at < end; ++at) {
+                std::memcpy(out + put, codePage_.Bytes(raw[at]), 4);
+                put += codePage_.Size(raw[at]);
+            }
+        rawAt_ = at;
+        done = put;
+    }
     while (done < size && rawAt_ < rawSize_ && heldSize_ == 0) {
         const std::uint8_t byte = raw_[rawAt_++];
         Emit(codePage_.Bytes(byte), codePage_.Size(byte), out, size, done);
@@ -174,6 +205,35 @@ bool TInputText::FromUtf16(std::uint8_t* out, std::size_t size, std::size_t& don
                       : static_cast<unsigned>(raw_[at]) << 8 | static_cast<unsigned>(raw_[at + 1]);
     };
     const std::size_t first = rawAt_;
+    // Hot: relies on the table's four bytes for every unit below U+0800
+    // (ASCII, Cyrillic, and every other alphabet's letters), and on a unit
+    // that is no surrogate making at most three, so only as many units are
+    // taken as surely fit; a surrogate goes the long way below.
+    if (heldSize_ == 0) {
+        const TNarrowUnits& units = NarrowUnits();
+        const std::uint8_t* const raw = raw_.data();
+        const unsigned high = little ? 1 : 0;
+        std::size_t at = rawAt_;
+        std::size_t put = done;
+        bool surrogate = false;
+        for (std::size_t n;
+             !surrogate && (n = std::min((rawSize_ - at) / 2, (size - put) / 4)) != 0;)
+            for (const std::size_t end = at + 2 * n; at < end; at += 2) {
+                const std::uint32_t c =
+                    static_cast<std::uint32_t>(raw[at + high]) << 8 | raw[at + 1 - high];
+                if (c < 0x800) {
+                    std::memcpy(out + put, units.bytes[c], 4);
+                    put += units.size[c];
+                } else if ((c & 0xF800) == 0xD800) {
+                    surrogate = true;
+                    break;
+                } else {
+                    put += Utf8Of(static_cast<char32_t>(c), reinterpret_cast<char*>(out + put));
+                }
+            }
+        rawAt_ = at;
+        done = put;
+    }
     while (done < size && heldSize_ == 0 && rawSize_ - rawAt_ >= 2) {
         char32_t c = unit(rawAt_);
         std::size_t units = 1;

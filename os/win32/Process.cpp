@@ -2,8 +2,8 @@
 
 #include "os/Faults.h"
 
-#include "SystemCalls.h"
 #include "text/Languages.h"
+#include "SystemCalls.h"
 
 #include <shellapi.h> // after windows.h, which it needs
 

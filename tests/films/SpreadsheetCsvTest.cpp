@@ -94,6 +94,37 @@ TEST_P(InputText, IsReadAsUtf8InPiecesOfAnySize) {
 
 const std::string kAscii(100000, 'a');
 
+// Every character UTF-16 holds in one unit, and a pair of units for one it
+// does not, twice over, more than a read's 64 KiB: the one-lookup path for
+// each of them, and the long way after a pair.
+std::u16string EveryUnit() {
+    std::u16string text;
+    for (int round = 0; round < 2; ++round) {
+        for (char32_t c = 1; c <= 0xFFFF; ++c)
+            if (c < 0xD800 || c > 0xDFFF)
+                text += static_cast<char16_t>(c);
+        text += u"😀";
+    }
+    return text;
+}
+const std::u16string kEveryUnit = EveryUnit();
+
+// Every byte of code page 1251, many times over, more than a read's 64 KiB.
+std::string EveryByte() {
+    std::string bytes;
+    for (int round = 0; round < 300; ++round)
+        for (int byte = 1; byte < 256; ++byte)
+            bytes += static_cast<char>(byte);
+    return bytes;
+}
+std::string EveryByteAsUtf8() {
+    const TAnsiCodePage codePage(1251);
+    std::u16string text;
+    for (const char b : EveryByte())
+        text += codePage.Decode(static_cast<std::uint8_t>(b));
+    return ToUtf8(text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Encodings, InputText,
     testing::Values(
@@ -105,6 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TTextEncoding::Utf16LE, true},
         TDecodeCase{"Utf16BigEndian", Utf16(u"\xFEFFЖанр😀\r\n", false), std::nullopt, "Жанр😀\r\n",
                     TTextEncoding::Utf16BE, true},
+        TDecodeCase{"Utf16EveryUnitLittleEndian", Utf16(u"\xFEFF" + kEveryUnit, true),
+                    std::nullopt, ToUtf8(kEveryUnit), TTextEncoding::Utf16LE, true},
+        TDecodeCase{"Utf16EveryUnitBigEndian", Utf16(u"\xFEFF" + kEveryUnit, false), std::nullopt,
+                    ToUtf8(kEveryUnit), TTextEncoding::Utf16BE, true},
+        TDecodeCase{"CodePageEveryByte", EveryByte(), TTextEncoding::CodePage, EveryByteAsUtf8(),
+                    TTextEncoding::CodePage, false},
         TDecodeCase{"CodePage", "\xC6\xE0\xED\xF0 \xA8\xB8\n", std::nullopt, "Жанр Ёё\n",
                     TTextEncoding::CodePage, false},
         // ASCII reads the same in every encoding: the first byte that is not
