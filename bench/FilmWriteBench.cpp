@@ -66,11 +66,10 @@ void WriteCommandWithoutTheSync(benchmark::State& state) {
         state.ResumeTiming();
         os::TFileStatus status;
         std::size_t done = 0;
-        const int code =
-            os::FileStatus(made.Handle(), status) |
-            os::WriteAt(made.Handle(), status.size, record.Bytes(), FilmRecordSize, done) |
-            made.Close();
-        if (code != 0 || done != FilmRecordSize) {
+        const bool written =
+            os::FileStatus(made.Handle(), status) == ioOk &&
+            os::WriteAt(made.Handle(), status.size, record.Bytes(), FilmRecordSize, done) == ioOk;
+        if (made.Close() != ioOk || !written || done != FilmRecordSize) {
             state.SkipWithError("the write failed");
             break;
         }

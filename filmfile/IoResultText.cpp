@@ -68,6 +68,6 @@ std::string IoResultText(TIoResult code, TIoReader reader, std::u16string_view f
             own = WordsOf(words, reader);
     std::string text = own != nullptr ? own : WordsOf(kAnyOther, reader);
     if (const std::size_t at = text.find("{0}"); at != std::string::npos)
-        text.replace(at, 3, own != nullptr ? ToUtf8(fileName) : std::to_string(code));
+        text.replace(at, 3, own != nullptr ? ToUtf8(fileName) : std::to_string(static_cast<int>(code)));
     return text;
 }

@@ -46,7 +46,7 @@ TIoResult TFileReplacement::Begin(const std::u16string& target) {
     size_ = 0;
     placed_ = false;
     leftBehind_.clear();
-    if (const TIoResult code = os::OpenFolderFor(target, folder_))
+    if (const TIoResult code = os::OpenFolderFor(target, folder_); code != ioOk)
         return code;
     for (int n = 1; n <= kMostTemporaryNames; ++n) {
         const std::u16string name = TemporaryNameFor(target, n);

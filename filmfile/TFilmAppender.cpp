@@ -12,10 +12,10 @@ TFilmAppender::~TFilmAppender() {
 TIoResult TFilmAppender::Open(const std::u16string& name) {
     Abandon();
     os::TFile file;
-    if (const TIoResult code = os::OpenExistingFile(name, file))
+    if (const TIoResult code = os::OpenExistingFile(name, file); code != ioOk)
         return code;
     std::uint64_t size = 0;
-    if (const TIoResult code = os::FileSize(file.Handle(), size))
+    if (const TIoResult code = os::FileSize(file.Handle(), size); code != ioOk)
         return code;
     file_ = std::move(file);
     original_ = size;
@@ -28,7 +28,7 @@ TIoResult TFilmAppender::Append(const void* data, std::size_t size) {
     if (!file_.IsOpen())
         return ioNotOpenForOutput;
     if (!checked_) {
-        if (const TIoResult code = StillAsSeen(file_.Handle(), original_))
+        if (const TIoResult code = StillAsSeen(file_.Handle(), original_); code != ioOk)
             return code;
         checked_ = true;
     }
@@ -41,7 +41,7 @@ TIoResult TFilmAppender::Append(const void* data, std::size_t size) {
 TIoResult TFilmAppender::Commit() {
     if (!file_.IsOpen())
         return ioNotOpenForOutput;
-    if (const TIoResult code = os::SyncFile(file_.Handle())) {
+    if (const TIoResult code = os::SyncFile(file_.Handle()); code != ioOk) {
         Abandon();
         return code;
     }

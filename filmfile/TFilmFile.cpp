@@ -67,7 +67,8 @@ void TFilmFile::Open(bool create) {
         return;
     }
     if (const TIoResult code =
-            create ? os::CreateEmptyFile(name_, file_) : os::OpenExistingFile(name_, file_)) {
+            create ? os::CreateEmptyFile(name_, file_) : os::OpenExistingFile(name_, file_);
+        code != ioOk) {
         Fail(code);
         return;
     }
@@ -119,7 +120,7 @@ std::size_t TFilmFile::ReadRecords(TFilmRecord* records, std::size_t count) {
 void TFilmFile::ReadNextRecord(TFilmRecord& buffer) {
     TFilmRecord record;
     std::size_t done = 0;
-    if (const TIoResult code = os::ReadNext(standard_, record.Bytes(), FilmRecordSize, done)) {
+    if (const TIoResult code = os::ReadNext(standard_, record.Bytes(), FilmRecordSize, done); code != ioOk) {
         Fail(code);
         return;
     }
@@ -173,7 +174,7 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     // A change made between this look and the write below still goes
     // unseen: short of a lock, that window cannot be closed.
     std::uint64_t sizeBefore = 0;
-    if (const TIoResult code = StillAsSeen(file_.Handle(), seenSize_, &sizeBefore)) {
+    if (const TIoResult code = StillAsSeen(file_.Handle(), seenSize_, &sizeBefore); code != ioOk) {
         if (code == ioFileChanged)
             DropFile();
         Fail(code);
@@ -229,7 +230,7 @@ bool TFilmFile::AtEnd() {
         // A terminal or a pipe counts as empty, so a load never waits for
         // input that may never come.
         std::uint64_t bytes = 0;
-        if (const TIoResult code = os::BytesAfterPosition(standard_, bytes)) {
+        if (const TIoResult code = os::BytesAfterPosition(standard_, bytes); code != ioOk) {
             Fail(code);
             return true;
         }
@@ -241,7 +242,7 @@ bool TFilmFile::AtEnd() {
     if (position_ < knownRecords_)
         return false;
     std::uint64_t size = 0;
-    if (const TIoResult code = os::FileSize(file_.Handle(), size)) {
+    if (const TIoResult code = os::FileSize(file_.Handle(), size); code != ioOk) {
         Fail(code);
         return true;
     }

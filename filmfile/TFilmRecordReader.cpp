@@ -59,7 +59,7 @@ std::span<const std::uint8_t> TFilmRecordReader::Tail() const noexcept {
 TIoResult StillAsSeen(os::FileHandle file, std::optional<std::uint64_t> seenSize,
                       std::uint64_t* size) {
     os::TFileStatus now;
-    if (const TIoResult code = os::FileStatus(file, now))
+    if (const TIoResult code = os::FileStatus(file, now); code != ioOk)
         return code;
     if (size != nullptr)
         *size = now.size;

@@ -50,7 +50,7 @@ bool TCheck::Report(const std::string& text) {
 
 // A repair that did not cut leaves nothing of its own behind, or names it.
 void TCheck::RemoveMade(const std::u16string& name) const {
-    if (const TIoResult code = os::RemoveFile(name))
+    if (const TIoResult code = os::RemoveFile(name); code != ioOk)
         tool_.Error(
             tool_.Messages.Say(TText::MadeButLeft, {tool_.Shown(name), tool_.Reason(code)}));
 }
@@ -92,7 +92,7 @@ bool TCheck::Repair(std::span<const std::uint8_t> tail, std::uint64_t size) {
     };
     // Opened first, as the window opens it: a file it may not write is not
     // repaired, and nothing is made beside it.
-    if (const TIoResult code = os::OpenExistingFile(films_, filmFile))
+    if (const TIoResult code = os::OpenExistingFile(films_, filmFile); code != ioOk)
         return failed(films_, code);
     std::u16string kept;
     TFileReplacement file;
@@ -121,7 +121,7 @@ bool TCheck::Repair(std::span<const std::uint8_t> tail, std::uint64_t size) {
         return failed(films_, code);
     const std::string cutBytes = std::to_string(tail.size());
     // Cut: from here on the copy holds bytes the file no longer has.
-    if (const TIoResult unforced = os::SyncFile(filmFile.Handle())) {
+    if (const TIoResult unforced = os::SyncFile(filmFile.Handle()); unforced != ioOk) {
         filmFile.Drop();
         tool_.Error(say.Say(TText::CutNotForced, {tool_.Shown(films_), cutBytes, tool_.Shown(kept),
                                                   tool_.Reason(unforced)}));
@@ -141,7 +141,7 @@ bool TCheck::Repair(std::span<const std::uint8_t> tail, std::uint64_t size) {
 int TCheck::Run() {
     const TMessages& say = tool_.Messages;
     os::TFile input;
-    if (const TIoResult code = os::OpenForReading(films_, os::TToRead::FilmFile, input)) {
+    if (const TIoResult code = os::OpenForReading(films_, os::TToRead::FilmFile, input); code != ioOk) {
         tool_.Error(tool_.FileFailure(films_, code));
         return exitFailed;
     }
@@ -152,7 +152,7 @@ int TCheck::Run() {
     std::uint64_t records = 0;
     for (;;) {
         std::span<const TFilmRecord> block;
-        if (const TIoResult code = reader.Next(block)) {
+        if (const TIoResult code = reader.Next(block); code != ioOk) {
             tool_.Error(tool_.FileFailure(films_, code));
             return exitFailed;
         }

@@ -203,7 +203,7 @@ public:
         for (;;) {
             TExportBlock* next = written < read ? blocks_[written % blocks_.size()].get() : nullptr;
             if (next != nullptr && Made(*next)) {
-                if (const TIoResult code = write(std::string_view(next->rows.get(), next->size)))
+                if (const TIoResult code = write(std::string_view(next->rows.get(), next->size)); code != ioOk)
                     return code;
                 overlong_ += next->overlong;
                 ++written;
@@ -212,7 +212,7 @@ public:
             if (!ended && read - written < blocks_.size()) {
                 TExportBlock& block = *blocks_[read % blocks_.size()];
                 block.reader.Seek(position);
-                if (const TIoResult code = block.reader.Next(block.records)) {
+                if (const TIoResult code = block.reader.Next(block.records); code != ioOk) {
                     readFailure = code;
                     ended = true;
                 } else if (block.records.empty()) {
@@ -301,7 +301,7 @@ int ExportFilms(const TTool& tool) {
     const std::u16string& films = options.files.front();
 
     os::TFile input;
-    if (const TIoResult code = os::OpenForReading(films, os::TToRead::FilmFile, input)) {
+    if (const TIoResult code = os::OpenForReading(films, os::TToRead::FilmFile, input); code != ioOk) {
         tool.Error(tool.FileFailure(films, code));
         return exitFailed;
     }
@@ -367,7 +367,7 @@ int ExportFilms(const TTool& tool) {
     const std::size_t tail = run.Tail();
     const std::uint64_t overlong = run.Overlong();
     if (toFile) {
-        if (const TIoResult code = file.Commit(options.force)) {
+        if (const TIoResult code = file.Commit(options.force); code != ioOk) {
             tool.Error(tool.CommitFailure(file, *options.output, code));
             return exitFailed;
         }

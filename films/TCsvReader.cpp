@@ -57,7 +57,7 @@ bool TCsvReader::Refill() {
         KeepRow(state_ == TState::QuoteInQuoted ? runEnd_ : size_);
     const std::size_t wanted = started_ && size_ != 0 ? blockSize_ : buffer_.size() - 1;
     std::size_t done = 0;
-    if (const TIoResult code = source_(buffer_.data(), wanted, done)) {
+    if (const TIoResult code = source_(buffer_.data(), wanted, done); code != ioOk) {
         ioCode_ = code;
         return Fail(TCsvFault::ReadFailed, line_, 0);
     }

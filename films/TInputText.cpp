@@ -48,7 +48,7 @@ TIoResult TInputText::Refill() {
     }
     const std::size_t wanted = raw_.size() - rawSize_;
     std::size_t got = 0;
-    if (const TIoResult code = source_(raw_.data() + rawSize_, wanted, got))
+    if (const TIoResult code = source_(raw_.data() + rawSize_, wanted, got); code != ioOk)
         return code;
     rawSize_ += got;
     if (got < wanted)
@@ -57,7 +57,7 @@ TIoResult TInputText::Refill() {
 }
 
 TIoResult TInputText::Start() {
-    if (const TIoResult code = Refill())
+    if (const TIoResult code = Refill(); code != ioOk)
         return code;
     const std::uint8_t* const p = raw_.data();
     const auto starts = [&](std::initializer_list<std::uint8_t> mark) {
@@ -282,7 +282,7 @@ TIoResult TInputText::Read(void* data, std::size_t size, std::size_t& done) {
     auto* const out = static_cast<std::uint8_t*>(data);
     done = 0;
     if (state_ == TState::Start) {
-        if (const TIoResult code = Start())
+        if (const TIoResult code = Start(); code != ioOk)
             return code;
     }
     while (done < size) {
@@ -299,7 +299,7 @@ TIoResult TInputText::Read(void* data, std::size_t size, std::size_t& done) {
                 return ioOk;
             std::size_t got = 0;
             const std::size_t wanted = size - done;
-            if (const TIoResult code = source_(out + done, wanted, got))
+            if (const TIoResult code = source_(out + done, wanted, got); code != ioOk)
                 return code;
             done += got;
             if (got < wanted)
@@ -309,7 +309,7 @@ TIoResult TInputText::Read(void* data, std::size_t size, std::size_t& done) {
         if (Step(out, size, done))
             continue;
         if (!rawEnd_) {
-            if (const TIoResult code = Refill())
+            if (const TIoResult code = Refill(); code != ioOk)
                 return code;
             continue;
         }

@@ -57,7 +57,7 @@ bool TTool::StandardOutputNotTheInput(os::FileHandle input, const std::string& i
     if (output == os::NoFile)
         return true;
     os::TFileIdentity out;
-    if (const TIoResult code = os::IdentityOf(output, out)) {
+    if (const TIoResult code = os::IdentityOf(output, out); code != ioOk) {
         Error(StandardOutputFailure(code));
         return false;
     }
@@ -67,7 +67,7 @@ bool TTool::StandardOutputNotTheInput(os::FileHandle input, const std::string& i
 bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
                         const os::TFileIdentity& output, const std::string& outputShown) const {
     os::TFileIdentity in;
-    if (const TIoResult code = os::IdentityOf(input, in)) {
+    if (const TIoResult code = os::IdentityOf(input, in); code != ioOk) {
         Error(Messages.Say(TText::FileFailure, {inputShown, Reason(code)}));
         return false;
     }

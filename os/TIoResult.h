@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 // The I/O result codes of the film file: the numbers the user reads in a
 // failure message ("I/O error" and the number), shared by both
 // operating-system halves, the words for them and the tests. The first group
@@ -7,11 +9,13 @@
 // failures those have no word for, the same on every platform; the last are
 // this program's own findings, each with words of its own.
 //
-// A type of its own, so that no system's error number (errno's EIO has
-// ioAccessDenied's number, ENETUNREACH ioDiskFull's) becomes a code without
-// a cast that says so; and one that may not be dropped, so that a failure is
-// either passed on or let go of in so many words.
-enum [[nodiscard]] TIoResult : int {
+// A scoped type of its own, so that no system's error number (errno's EIO
+// has ioAccessDenied's number, ENETUNREACH ioDiskFull's) becomes a code,
+// nor a code a number or a truth value, without a cast that says so; and
+// one that may not be dropped, so that a failure is either passed on or let
+// go of in so many words. Its codes are named as the film file has always
+// named them, without the type's name before them.
+enum class [[nodiscard]] TIoResult : int {
     ioOk = 0,
 
     ioFileNotFound = 2,
@@ -58,6 +62,11 @@ enum [[nodiscard]] TIoResult : int {
     ioIsFolder = 336,
     ioIsDevice = 1200,
 };
+
+using enum TIoResult;
+
+// The number, as a message shows it: for a test's report of a wrong code.
+std::ostream& operator<<(std::ostream& out, TIoResult code);
 
 // Writing to a handle that is not open refuses access rather than saying
 // "not open": that is the message users of film files have always been

@@ -73,7 +73,7 @@ TIoResult RefuseAllButAFile(const std::string& path, bool writing = true) {
 TIoResult Accept(TFile& opened, bool empty, TFile& file) {
     const int fd = Fd(opened.Handle());
     struct stat st;
-    if (const TIoResult code = Status(fd, st))
+    if (const TIoResult code = Status(fd, st); code != ioOk)
         return code;
     if (!S_ISREG(st.st_mode) || IsReadOnly(st))
         return ioAccessDenied;
@@ -83,7 +83,7 @@ TIoResult Accept(TFile& opened, bool empty, TFile& file) {
         // Emptied only in the system's memory until forced: a power cut would
         // bring the old films back into a file the user was told is empty, as
         // it would bring back a deleted one.
-        if (const TIoResult code = SyncFile(opened.Handle()))
+        if (const TIoResult code = SyncFile(opened.Handle()); code != ioOk)
             return code;
     }
     file = std::move(opened);
@@ -149,7 +149,7 @@ TIoResult MakeMissingFile(const std::string& name, TFile& file) {
     std::string path = name;
     for (int links = 0;; ++links) {
         TFile folder;
-        if (const TIoResult code = OpenFolderOf(path, folder))
+        if (const TIoResult code = OpenFolderOf(path, folder); code != ioOk)
             return code;
         TFile made;
         // O_EXCL makes nothing at the end of a link: it stops at the link.
@@ -157,7 +157,7 @@ TIoResult MakeMissingFile(const std::string& name, TFile& file) {
         if (error == 0) {
             // New, so empty, and ours whatever the umask made of it; but
             // only there for good once its folder says so on the disk.
-            if (const TIoResult code = ForceFolder(folder))
+            if (const TIoResult code = ForceFolder(folder); code != ioOk)
                 return code;
             file = std::move(made);
             return ioOk;
@@ -201,7 +201,7 @@ TIoResult TFile::Close() noexcept {
 
 TIoResult CreateEmptyFile(const std::u16string& name, TFile& file) {
     std::string path;
-    if (const TIoResult code = PathOfAFile(name, path))
+    if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
         return code;
     TFile opened;
     // An existing file is checked for write permission before it is emptied:
@@ -216,7 +216,7 @@ TIoResult CreateEmptyFile(const std::u16string& name, TFile& file) {
 
 TIoResult OpenExistingFile(const std::u16string& name, TFile& file) {
     std::string path;
-    if (const TIoResult code = PathOfAFile(name, path))
+    if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
         return code;
     TFile opened;
     if (const int error = Open(path, OpenFlags(), opened); error != 0)
@@ -276,7 +276,7 @@ TIoResult FileSize(FileHandle file, std::uint64_t& size) {
 TIoResult FileStatus(FileHandle file, TFileStatus& status) {
     status = TFileStatus();
     struct stat st;
-    if (const TIoResult code = Status(Fd(file), st))
+    if (const TIoResult code = Status(Fd(file), st); code != ioOk)
         return code;
     if (S_ISREG(st.st_mode))
         status.size = static_cast<std::uint64_t>(st.st_size);
@@ -296,7 +296,7 @@ TIoResult SyncFile(FileHandle file) {
 TIoResult BytesAfterPosition(FileHandle file, std::uint64_t& size) {
     size = 0;
     struct stat st;
-    if (const TIoResult code = Status(Fd(file), st))
+    if (const TIoResult code = Status(Fd(file), st); code != ioOk)
         return code;
     if (!S_ISREG(st.st_mode))
         return ioOk;
@@ -327,7 +327,7 @@ TIoResult RemoveFile(const std::u16string& name) {
     if (!S_ISLNK(st.st_mode) && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
         return ioAccessDenied;
     TFile folder;
-    if (const TIoResult code = OpenFolderOf(path, folder))
+    if (const TIoResult code = OpenFolderOf(path, folder); code != ioOk)
         return code;
     if (Retried(TSysCall::Remove, [&] { return ::unlink(path.c_str()); }) != 0)
         return CodeFor(errno, path);
@@ -398,7 +398,7 @@ TIoResult OpenForReading(const std::u16string& name, TToRead what, TFile& file) 
     if (what == TToRead::AnyFile)
         return OpenToRead(
             path, 0, [](mode_t mode) { return !S_ISDIR(mode); }, file);
-    if (const TIoResult code = RefuseAllButAFile(path, false))
+    if (const TIoResult code = RefuseAllButAFile(path, false); code != ioOk)
         return code;
     // Should a pipe take the name's place meanwhile, O_NONBLOCK keeps the
     // open from waiting for its writer; a regular file reads the same.
@@ -416,7 +416,7 @@ TFileIdentity IdentityIn(const struct stat& st) {
 
 TIoResult IdentityOf(FileHandle file, TFileIdentity& identity) {
     struct stat st;
-    if (const TIoResult code = Status(Fd(file), st))
+    if (const TIoResult code = Status(Fd(file), st); code != ioOk)
         return code;
     identity = IdentityIn(st);
     return ioOk;

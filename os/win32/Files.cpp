@@ -89,9 +89,9 @@ TIoResult OpenDiskFile(const std::wstring& path, DWORD access, DWORD share, DWOR
 TIoResult Open(const std::u16string& name, DWORD disposition, TFile& file,
                bool* existed = nullptr) {
     std::wstring path;
-    if (const TIoResult code = PathOfAFile(name, path))
+    if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
         return code;
-    if (const TIoResult code = RefuseReadOnly(path))
+    if (const TIoResult code = RefuseReadOnly(path); code != ioOk)
         return code;
     return OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                         disposition, file, existed);
@@ -124,12 +124,12 @@ TIoResult CreateEmptyFile(const std::u16string& name, TFile& file) {
     // writes on its own; there is no folder handle to force it by.
     TFile opened;
     bool existed = false;
-    if (const TIoResult code = Open(name, CREATE_ALWAYS, opened, &existed))
+    if (const TIoResult code = Open(name, CREATE_ALWAYS, opened, &existed); code != ioOk)
         return code;
     // An emptied file's new size is not on the disk until forced: a power
     // cut would bring the old films back, as it would a deleted file.
     if (existed) {
-        if (const TIoResult code = SyncFile(opened.Handle()))
+        if (const TIoResult code = SyncFile(opened.Handle()); code != ioOk)
             return code;
     }
     file = std::move(opened);
@@ -250,7 +250,7 @@ TIoResult SetFileSize(FileHandle file, std::uint64_t size) {
 
 TIoResult RemoveFile(const std::u16string& name) {
     std::wstring path;
-    if (const TIoResult code = PathOfAFile(name, path))
+    if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
         return code;
     // What the name is decides whether it goes, so a failure to tell stops
     // the removal; a folder is no film file, and a read-only file stays.
@@ -335,7 +335,7 @@ TIoResult OpenForReading(const std::u16string& name, TToRead, TFile& file) {
     // Disk files only, whatever is to be read: a device or a pipe is refused
     // by its name before anything is opened, and by what it is once open.
     std::wstring path;
-    if (const TIoResult code = PathOfAFile(name, path))
+    if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
         return code;
     // Shared for deleting too, so that reading a file stands in nobody's way.
     // A folder cannot be opened this way: the system refuses it as access
@@ -360,7 +360,7 @@ TIoResult IdentityOf(FileHandle file, TFileIdentity& identity) {
 
 TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity) {
     std::wstring path;
-    if (const TIoResult code = PathOfAFile(name, path))
+    if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
         return code;
     // No access asked for, only the file's attributes: nothing is read, no
     // sharing is in anyone's way, and a folder opens as well. The handle is
@@ -378,7 +378,7 @@ TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity) {
 
 TIoResult CreateNewFile(const std::u16string& name, TFile& file) {
     std::wstring path;
-    if (const TIoResult code = PathOfAFile(name, path))
+    if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
         return code;
     return OpenDiskFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                         CREATE_NEW, file);
@@ -388,9 +388,9 @@ TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bo
                         bool& placed) {
     placed = false;
     std::wstring fromPath, toPath;
-    if (const TIoResult code = PathOfAFile(from, fromPath))
+    if (const TIoResult code = PathOfAFile(from, fromPath); code != ioOk)
         return code;
-    if (const TIoResult code = PathOfAFile(to, toPath))
+    if (const TIoResult code = PathOfAFile(to, toPath); code != ioOk)
         return code;
     // Write-through: the rename is on the disk when the call returns. It is
     // one step, done or not, whatever the file system.

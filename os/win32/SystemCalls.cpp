@@ -15,14 +15,14 @@ TIoResult CodeFor(DWORD error) {
     case ERROR_DIRECTORY:
         return ioPathNotFound; // "Invalid file name", with the name
     case ERROR_SUCCESS:        // a failure that left no code
-    case ioReadBeyondEnd:
-    case ioDiskFull:
-    case ioNotAssigned:
-    case ioNotOpenForInput:
-    case ioInvalidNumericInput:
-    case ioFileChanged:
-    case ioIsFolder:
-    case ioIsDevice:
+    case static_cast<DWORD>(ioReadBeyondEnd):
+    case static_cast<DWORD>(ioDiskFull):
+    case static_cast<DWORD>(ioNotAssigned):
+    case static_cast<DWORD>(ioNotOpenForInput):
+    case static_cast<DWORD>(ioInvalidNumericInput):
+    case static_cast<DWORD>(ioFileChanged):
+    case static_cast<DWORD>(ioIsFolder):
+    case static_cast<DWORD>(ioIsDevice):
         return ioGeneralFailure;
     default:
         return static_cast<TIoResult>(error);

@@ -62,7 +62,7 @@ std::vector<TSysCall> CallsOf(const std::function<void()>& command, TFailure& fa
 std::vector<TSysCall> CallsOf(const std::function<void()>& command) {
     TFailure failure;
     const std::vector<TSysCall> calls = CallsOf(command, failure);
-    EXPECT_EQ(failure.code, 0) << failure.message;
+    EXPECT_EQ(failure.code, ioOk) << failure.message;
     return calls;
 }
 
@@ -308,7 +308,7 @@ TEST_P(ChangeByAnother, IsNeverWrittenOver) {
 
     const TFailure failure = FailureOf([&] { Write(); });
     if (!c.refused) {
-        EXPECT_EQ(failure.code, 0) << failure.message;
+        EXPECT_EQ(failure.code, ioOk) << failure.message;
         return;
     }
     EXPECT_EQ(failure.code, ioFileChanged);
@@ -358,7 +358,7 @@ const TChange kChanges[] = {
 #ifdef _WIN32
     {"AnotherCannotDeleteIt", false,
      [](ChangedUnderTheWrite& t) {
-         EXPECT_EQ(FailureOf([&] { t.OtherDeletes(); }).code, ERROR_SHARING_VIOLATION);
+         EXPECT_EQ(FailureOf([&] { t.OtherDeletes(); }).code, static_cast<TIoResult>(ERROR_SHARING_VIOLATION));
      },
      false},
 #else
@@ -403,7 +403,7 @@ TEST_F(ChangedUnderTheWrite, AFailureOfTheSystemIsNoChangeByAnother) {
             EXPECT_TRUE(faults.AllFired());
         }
         EXPECT_EQ(failure.code, CodeOfFault(TSysFault::StaleFile));
-        EXPECT_EQ(failure.message, "I/O error " + std::to_string(failure.code));
+        EXPECT_EQ(failure.message, "I/O error " + std::to_string(static_cast<int>(failure.code)));
         EXPECT_EQ(filmFile.State(), TState::Open);
         EXPECT_EQ(ReadBytes(named), BytesOf({kFilmC, kFilmD, kFilmE}));
     }
@@ -599,7 +599,7 @@ TEST_F(RealDevice, AFullDiskShowsDiskFullAndKeepsTheFileWhole) {
         }
         Open(films);
         const TFailure failure = FailureOf([&] { Write(); });
-        return Expect("the failure", failure.code, static_cast<int>(ioDiskFull)) +
+        return Expect("the failure", failure.code, ioDiskFull) +
                Expect("the message", failure.message, std::string("Disk full")) +
                Expect("the file", ReadBytes(films), full) +
                Expect("the state", filmFile.State(), TState::Open);
@@ -628,7 +628,7 @@ TEST_F(RealDevice, AReadOnlyMountChangesNothing) {
             [&] { Delete(films); }};
         for (const auto& command : commands) {
             const TFailure failure = FailureOf(command);
-            wrong += Expect("a failure", failure.code, static_cast<int>(ioAccessDenied)) +
+            wrong += Expect("a failure", failure.code, ioAccessDenied) +
                      Expect("its message", failure.message, std::string("File access denied"));
         }
         return wrong + Expect("the file", ReadBytes(films), BytesOf({kFilmA, kFilmB})) +
@@ -706,7 +706,7 @@ TEST_F(DropFolder, TakesANewFileAndGivesItUpAndSaysSo) {
         wrong += Expect("deleting", deleted.message, std::string()) +
                  Expect("the deleted file", fs::exists(fresh), false);
         return wrong + Expect("deleting again", FailureOf([&] { Delete(fresh); }).code,
-                              static_cast<int>(ioFileNotFound));
+                              ioFileNotFound);
     });
     if (!result.skipped.empty())
         GTEST_SKIP() << result.skipped;

@@ -95,18 +95,18 @@ long OpenHandles() {
 }
 
 struct TRun {
-    std::vector<int> codes;           // per step: 0, or the code it failed with
+    std::vector<TIoResult> codes;     // per step: ioOk, or the code it failed with
     std::vector<TSnapshot> snapshots; // the folder before the first step and after each
     std::vector<std::vector<std::u16string>> rows;
     std::string otherFailure; // anything thrown that is not a film-file failure
     std::map<TSysCall, int> calls;
     bool faultsFired = false;
-    int nextCommandCode = -1; // the command after the faults are gone
+    TIoResult nextCommandCode = ioOk; // the command after the faults are gone
     std::size_t nextCommandBytes = 0;
     long leakedHandles = 0;
 };
 
-int RunStep(TFilmSession& session, TStringGrid& grid, const TTempFolder& folder,
+TIoResult RunStep(TFilmSession& session, TStringGrid& grid, const TTempFolder& folder,
             const TStep& step) {
     const std::u16string name = *step.leaf ? folder.Name(step.leaf) : std::u16string();
     try {
@@ -170,8 +170,9 @@ TRun RunSequence(const TSequence& sequence, const std::vector<TInjectedFaults::T
         for (int row = 0; row < grid.RowCount(); ++row)
             run.rows.push_back(grid.Row(row));
 
-        run.nextCommandCode = RunStep(session, grid, folder, {TCommand::Create, "next.dat"}) |
-                              RunStep(session, grid, folder, {TCommand::Write, ""});
+        const TIoResult created = RunStep(session, grid, folder, {TCommand::Create, "next.dat"});
+        const TIoResult written = RunStep(session, grid, folder, {TCommand::Write, ""});
+        run.nextCommandCode = created != ioOk ? created : written;
         run.nextCommandBytes = ReadBytes(folder.Path() / "next.dat").size();
     }
     run.leakedHandles = OpenHandles() - handlesBefore;
@@ -231,7 +232,7 @@ void PrintTo(const TCell& cell, std::ostream* out) {
 TRun CleanRun(const TSequence& sequence) {
     TRun clean = RunSequence(sequence, {});
     EXPECT_EQ(clean.otherFailure, "");
-    EXPECT_EQ(clean.codes, std::vector<int>(sequence.steps.size(), ioOk));
+    EXPECT_EQ(clean.codes, std::vector<TIoResult>(sequence.steps.size(), ioOk));
     // Every sequence writes a record, which must reach the disk before the
     // write counts: a sync that is never made cannot be seen to fail.
     EXPECT_GE(clean.calls.at(TSysCall::Sync), 1);
@@ -239,8 +240,8 @@ TRun CleanRun(const TSequence& sequence) {
 }
 
 // The code of the first command that failed, ioOk when none did.
-int FirstFailure(const TRun& run) {
-    for (int code : run.codes)
+TIoResult FirstFailure(const TRun& run) {
+    for (const TIoResult code : run.codes)
         if (code != ioOk)
             return code;
     return ioOk;
@@ -265,7 +266,7 @@ void ExpectTheFaultOrTheRightResult(const TRun& run, const TRun& clean, TSysFaul
     }
     // The first command that fails shows the fault; the ones after it may
     // fail for what that left (a write with no file open, say).
-    if (const int code = FirstFailure(run); code != ioOk) {
+    if (const TIoResult code = FirstFailure(run); code != ioOk) {
         EXPECT_EQ(code, CodeOfFault(fault));
     }
     // Never a partial record, a record in the wrong place, or a file the

@@ -36,7 +36,7 @@ struct TCommandCase {
     TCommand command;
     TState before;   // of the handle, with "earlier.dat" bound unless Unassigned
     bool nameExists; // Edit6 holds "named.dat", or else "missing.dat"
-    int wantCode;
+    TIoResult wantCode;
     TState wantState;
     const char* wantBound;             // the leaf of the name bound after, "" for none
     std::optional<TFilms> wantEarlier; // the films in "earlier.dat" after; nullopt: gone
@@ -60,7 +60,7 @@ TEST_P(CommandsByState, DoWhatTheirCellSays) {
         filmFile.BindName(earlier.u16string());
     if (c.before == TState::Open)
         filmFile.OpenExisting();
-    ASSERT_EQ(filmFile.TakeIoResult(), 0);
+    ASSERT_EQ(filmFile.TakeIoResult(), ioOk);
     const fs::path name = c.nameExists ? named : missing;
 
     const TFailure failure = FailureOf([&] {
@@ -113,36 +113,36 @@ constexpr TState O = TState::Open;
 
 INSTANTIATE_TEST_SUITE_P(
     FilmFile, CommandsByState,
-    testing::Values(TCommandCase{"CreateUnassigned", TCommand::Create, U, true, 0, O, "named.dat",
+    testing::Values(TCommandCase{"CreateUnassigned", TCommand::Create, U, true, ioOk, O, "named.dat",
                                  kEarlierFilms, TFilms{}, TFilms{}},
-                    TCommandCase{"CreateClosed", TCommand::Create, C, true, 0, O, "named.dat",
+                    TCommandCase{"CreateClosed", TCommand::Create, C, true, ioOk, O, "named.dat",
                                  kEarlierFilms, TFilms{}, TFilms{}},
-                    TCommandCase{"CreateOpen", TCommand::Create, O, true, 0, O, "named.dat",
+                    TCommandCase{"CreateOpen", TCommand::Create, O, true, ioOk, O, "named.dat",
                                  kEarlierFilms, TFilms{}, TFilms{}},
-                    TCommandCase{"OpenExistingNameUnassigned", TCommand::Open, U, true, 0, O,
+                    TCommandCase{"OpenExistingNameUnassigned", TCommand::Open, U, true, ioOk, O,
                                  "named.dat", kEarlierFilms, kNamedFilms, kNamedFilms},
-                    TCommandCase{"OpenExistingNameClosed", TCommand::Open, C, true, 0, O,
+                    TCommandCase{"OpenExistingNameClosed", TCommand::Open, C, true, ioOk, O,
                                  "named.dat", kEarlierFilms, kNamedFilms, kNamedFilms},
-                    TCommandCase{"OpenExistingNameOpen", TCommand::Open, O, true, 0, O, "named.dat",
+                    TCommandCase{"OpenExistingNameOpen", TCommand::Open, O, true, ioOk, O, "named.dat",
                                  kEarlierFilms, kNamedFilms, kNamedFilms},
                     TCommandCase{"OpenMissingNameUnassigned", TCommand::Open, U, false,
                                  ioNotAssigned, U, "", kEarlierFilms, kNamedFilms, TFilms{}},
-                    TCommandCase{"OpenMissingNameClosed", TCommand::Open, C, false, 0, O,
+                    TCommandCase{"OpenMissingNameClosed", TCommand::Open, C, false, ioOk, O,
                                  "earlier.dat", kEarlierFilms, kNamedFilms, kEarlierFilms},
-                    TCommandCase{"OpenMissingNameOpen", TCommand::Open, O, false, 0, O,
+                    TCommandCase{"OpenMissingNameOpen", TCommand::Open, O, false, ioOk, O,
                                  "earlier.dat", kEarlierFilms, kNamedFilms, kEarlierFilms},
                     TCommandCase{"WriteUnassigned", TCommand::Write, U, true, ioNotOpenForOutput, U,
                                  "", kEarlierFilms, kNamedFilms, TFilms{}},
                     TCommandCase{"WriteClosed", TCommand::Write, C, true, ioNotOpenForOutput, C,
                                  "earlier.dat", kEarlierFilms, kNamedFilms, TFilms{}},
                     // The handle stood at record 0, and the buffer was still all zero.
-                    TCommandCase{"WriteOpen", TCommand::Write, O, true, 0, C, "earlier.dat",
+                    TCommandCase{"WriteOpen", TCommand::Write, O, true, ioOk, C, "earlier.dat",
                                  TFilms{kZeroFilm, kFilmB}, kNamedFilms, TFilms{}},
-                    TCommandCase{"DeleteExistingNameUnassigned", TCommand::Delete, U, true, 0, C,
+                    TCommandCase{"DeleteExistingNameUnassigned", TCommand::Delete, U, true, ioOk, C,
                                  "named.dat", kEarlierFilms, std::nullopt, TFilms{}},
-                    TCommandCase{"DeleteExistingNameClosed", TCommand::Delete, C, true, 0, C,
+                    TCommandCase{"DeleteExistingNameClosed", TCommand::Delete, C, true, ioOk, C,
                                  "named.dat", kEarlierFilms, std::nullopt, TFilms{}},
-                    TCommandCase{"DeleteExistingNameOpen", TCommand::Delete, O, true, 0, C,
+                    TCommandCase{"DeleteExistingNameOpen", TCommand::Delete, O, true, ioOk, C,
                                  "named.dat", kEarlierFilms, std::nullopt, TFilms{}},
                     // A name that names no file deletes nothing, whatever
                     // was bound before.
@@ -271,7 +271,7 @@ TEST_F(FileCommandsTest, AMissingNameReloadsTheFileBoundBeforeButDeletesNothing)
     fs::create_directory(sub);
     const struct {
         fs::path name;
-        int code;
+        TIoResult code;
         std::string message;
     } cases[] = {{missing, ioFileNotFound, "File not found"},
                  {fs::path(), ioFileNotFound, "File not found"},

@@ -165,7 +165,7 @@ TEST_F(FileFaultsTest, ALoopOfLinksIsTheNamesOwnFailure) {
 struct TLoadFailure {
     const char* name;
     std::vector<TInjectedFaults::TAt> faults;
-    int code;
+    TIoResult code;
 };
 
 class LoadFailure : public FileFaultsTest, public testing::WithParamInterface<TLoadFailure> {};
@@ -447,7 +447,7 @@ TEST_F(FileFaultsTest, TheEmptyNameWritesIntoAStandardOutputOfAnyKind) {
             fired = injected.AllFired();
         }
         EXPECT_TRUE(fired);
-        EXPECT_EQ(created.code, 0) << created.message;
+        EXPECT_EQ(created.code, ioOk) << created.message;
         EXPECT_EQ(written.code, CodeOfFault(kind.syncFault)) << written.message;
         // A stream is not cut back: the record is there either way.
         if (reader >= 0) {
@@ -479,7 +479,7 @@ TEST_F(FileFaultsTest, AFailureNoCodeNamesIsNeverShownAsAccessDenied) {
          }},
         {"deleting", TSysCall::Remove, [&] { Delete(earlier); }},
     };
-    const int code = CodeOfFault(TSysFault::Unlisted);
+    const TIoResult code = CodeOfFault(TSysFault::Unlisted);
     ASSERT_NE(code, ioAccessDenied);
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);
@@ -487,7 +487,7 @@ TEST_F(FileFaultsTest, AFailureNoCodeNamesIsNeverShownAsAccessDenied) {
         const TFailure failure = FailureOf(command.command);
         EXPECT_TRUE(faults.AllFired());
         EXPECT_EQ(failure.code, code);
-        EXPECT_EQ(failure.message, "I/O error " + std::to_string(code));
+        EXPECT_EQ(failure.message, "I/O error " + std::to_string(static_cast<int>(code)));
     }
 }
 

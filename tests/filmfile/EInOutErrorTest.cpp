@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TMessageCase{ioNotOpenForInput, "I/O error 103"},
                     TMessageCase{static_cast<TIoResult>(32), "I/O error 32"},
                     TMessageCase{ioDeviceFailure, "I/O error 1117"}),
-    [](const auto& info) { return "Code" + std::to_string(info.param.code); });
+    [](const auto& info) { return "Code" + std::to_string(static_cast<int>(info.param.code)); });
 
 TEST(InOutError, ShowsTheFileNameInUtf8) {
     const EInOutError error(ioPathNotFound, u"/фильмы/кино.dat");
@@ -61,7 +61,7 @@ TEST(IoCheck, ThrowsTheFailureOfTheLastOperationAndResetsTheResult) {
         EXPECT_EQ(error.ErrorCode(), ioNotOpenForInput);
         EXPECT_STREQ(error.what(), "I/O error 103");
     }
-    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.IoResult(), ioOk);
     EXPECT_NO_THROW(IoCheck(file));
 }
 
@@ -73,7 +73,7 @@ TEST(IoCheck, NamesTheBoundFileForCode3) {
         IoCheck(file);
         FAIL() << "IoCheck did not throw";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 3);
+        EXPECT_EQ(error.ErrorCode(), ioPathNotFound);
         EXPECT_STREQ(error.what(), "Invalid file name - no such folder/films.dat");
     }
 }

@@ -37,16 +37,16 @@ const TBytes kOld = BytesOf({kFilmA, kFilmB});
 const TBytes kNew = BytesOf({kFilmC, kFilmD, kFilmE});
 
 struct TWritten {
-    int code = 0;
+    TIoResult code = ioOk;
     bool placed = false;
 };
 
 TWritten WriteWhole(const std::u16string& target, const TBytes& bytes, bool replace) {
     TFileReplacement file;
-    int code = file.Begin(target);
-    if (code == 0)
+    TIoResult code = file.Begin(target);
+    if (code == ioOk)
         code = file.Write(bytes.data(), bytes.size());
-    if (code == 0)
+    if (code == ioOk)
         code = file.Commit(replace);
     return {code, file.Placed()};
 }
@@ -65,7 +65,7 @@ testing::AssertionResult HoldsOnly(const TTempFolder& folder, const TBytes& byte
 
 TEST(FileReplacement, PutsTheWholeFileUnderItsNameAndNothingElse) {
     TTempFolder folder;
-    ASSERT_EQ(WriteWhole(folder.Name("films.dat"), kNew, false).code, 0);
+    ASSERT_EQ(WriteWhole(folder.Name("films.dat"), kNew, false).code, ioOk);
     EXPECT_TRUE(HoldsOnly(folder, kNew));
 }
 
@@ -74,7 +74,7 @@ TEST(FileReplacement, WritesBesideItsTargetUnderANameOfItsOwn) {
     // Left by a run that was killed part of the way: not ours to touch.
     WriteBytes(folder.Path() / "films.dat.1.tmp", kOld);
     TFileReplacement file;
-    ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
+    ASSERT_EQ(file.Begin(folder.Name("films.dat")), ioOk);
     EXPECT_EQ(Entries(folder), (std::set<std::string>{"films.dat.1.tmp", "films.dat.2.tmp"}));
     EXPECT_FALSE(fs::exists(folder.Path() / "films.dat"));
     file.Abandon();
@@ -135,7 +135,7 @@ TEST(FileReplacement, NeverTakesAnExistingNameUnlessToldTo) {
     EXPECT_EQ(WriteWhole(folder.Name("films.dat"), kNew, false).code, ioFileExists);
     EXPECT_TRUE(HoldsOnly(folder, kOld));
 
-    EXPECT_EQ(WriteWhole(folder.Name("films.dat"), kNew, true).code, 0);
+    EXPECT_EQ(WriteWhole(folder.Name("films.dat"), kNew, true).code, ioOk);
     EXPECT_TRUE(HoldsOnly(folder, kNew));
 }
 
@@ -144,8 +144,8 @@ TEST(FileReplacement, LeftUncommittedLeavesNothing) {
     WriteBytes(folder.Path() / "films.dat", kOld);
     {
         TFileReplacement file;
-        ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
-        ASSERT_EQ(file.Write(kNew.data(), kNew.size()), 0);
+        ASSERT_EQ(file.Begin(folder.Name("films.dat")), ioOk);
+        ASSERT_EQ(file.Write(kNew.data(), kNew.size()), ioOk);
     }
     EXPECT_TRUE(HoldsOnly(folder, kOld));
 }
@@ -159,9 +159,9 @@ TEST(FileReplacement, ForcesTheFileBeforeTheRenameAndTheFolderAfterIt) {
         calls.push_back(call);
         return TSysFault::None;
     });
-    const int code = WriteWhole(folder.Name("films.dat"), kNew, false).code;
+    const TIoResult code = WriteWhole(folder.Name("films.dat"), kNew, false).code;
     os::SetFaultPlan({});
-    ASSERT_EQ(code, 0);
+    ASSERT_EQ(code, ioOk);
     const auto rename = std::find(calls.begin(), calls.end(), TSysCall::Rename);
     ASSERT_NE(rename, calls.end());
     EXPECT_NE(std::find(calls.begin(), rename, TSysCall::Sync), rename);
@@ -192,8 +192,8 @@ TEST_P(FileReplacementFault, LeavesTheTargetWholeAndNoTemporaryFile) {
             each.Run([&] { written = WriteWhole(folder.Name("films.dat"), kNew, true); });
             SCOPED_TRACE("call " + std::to_string(each.Nth()));
             const bool failing = GetParam().fault != TSysFault::Short;
-            EXPECT_EQ(written.code != 0, each.Fired() && failing);
-            if (written.code == 0 || written.placed) {
+            EXPECT_EQ(written.code != ioOk, each.Fired() && failing);
+            if (written.code == ioOk || written.placed) {
                 EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
             } else if (existed) {
                 EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
@@ -223,8 +223,8 @@ TEST(FileReplacement, SaysWhenTheFileIsInPlaceButItsFolderNotForced) {
 #else
     TTempFolder folder;
     TFileReplacement file;
-    ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
-    ASSERT_EQ(file.Write(kNew.data(), kNew.size()), 0);
+    ASSERT_EQ(file.Begin(folder.Name("films.dat")), ioOk);
+    ASSERT_EQ(file.Write(kNew.data(), kNew.size()), ioOk);
     TInjectedFaults faults({{TSysCall::SyncFolder, 1, TSysFault::DeviceError}});
     EXPECT_EQ(file.Commit(false), ioDeviceFailure);
     EXPECT_TRUE(faults.AllFired());
@@ -242,23 +242,23 @@ TEST(FileReplacement, LinkedIntoPlaceSaysWhatBecameOfItsTemporaryName) {
     const struct {
         const char* name;
         int removalsFailing;
-        int code;
+        TIoResult code;
         std::set<std::string> entries;
     } cases[] = {
-        {"removed when asked again", 1, 0, {"films.dat"}},
+        {"removed when asked again", 1, ioOk, {"films.dat"}},
         {"left", 2, ioAccessDenied, {"films.dat", "films.dat.1.tmp"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TTempFolder folder;
         TFileReplacement file;
-        ASSERT_EQ(file.Begin(folder.Name("films.dat")), 0);
-        ASSERT_EQ(file.Write(kNew.data(), kNew.size()), 0);
+        ASSERT_EQ(file.Begin(folder.Name("films.dat")), ioOk);
+        ASSERT_EQ(file.Write(kNew.data(), kNew.size()), ioOk);
         std::vector<TInjectedFaults::TAt> faults = {
             {TSysCall::Rename, 1, TSysFault::InvalidArgument}};
         for (int nth = 1; nth <= c.removalsFailing; ++nth)
             faults.push_back({TSysCall::Remove, nth, TSysFault::AccessDenied});
-        int code = -1;
+        TIoResult code = ioOk;
         {
             TInjectedFaults injected(faults);
             code = file.Commit(false);
@@ -267,7 +267,7 @@ TEST(FileReplacement, LinkedIntoPlaceSaysWhatBecameOfItsTemporaryName) {
         EXPECT_EQ(code, c.code);
         EXPECT_TRUE(file.Placed());
         EXPECT_EQ(file.LeftBehind(),
-                  c.code == 0 ? std::u16string() : folder.Name("films.dat.1.tmp"));
+                  c.code == ioOk ? std::u16string() : folder.Name("films.dat.1.tmp"));
         EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kNew);
         EXPECT_EQ(Entries(folder), c.entries);
     }
@@ -288,27 +288,27 @@ protected:
 
 TEST_F(FilmAppender, AddsTheFilmsAfterThoseThere) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(name), 0);
+    ASSERT_EQ(films.Open(name), ioOk);
     EXPECT_EQ(films.OriginalSize(), kOld.size());
-    ASSERT_EQ(films.Append(kNew.data(), 68), 0);
-    ASSERT_EQ(films.Append(kNew.data() + 68, kNew.size() - 68), 0);
-    ASSERT_EQ(films.Commit(), 0);
+    ASSERT_EQ(films.Append(kNew.data(), 68), ioOk);
+    ASSERT_EQ(films.Append(kNew.data() + 68, kNew.size() - 68), ioOk);
+    ASSERT_EQ(films.Commit(), ioOk);
     EXPECT_EQ(ReadBytes(file), Joined(kOld, kNew));
 }
 
 TEST_F(FilmAppender, TakesBackWhatItAddedUnlessCommitted) {
     {
         TFilmAppender films;
-        ASSERT_EQ(films.Open(name), 0);
-        ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
+        ASSERT_EQ(films.Open(name), ioOk);
+        ASSERT_EQ(films.Append(kNew.data(), kNew.size()), ioOk);
     }
     EXPECT_EQ(ReadBytes(file), kOld);
 }
 
 TEST_F(FilmAppender, CountsTheFilmsOnlyOnceOnTheDisk) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(name), 0);
-    ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
+    ASSERT_EQ(films.Open(name), ioOk);
+    ASSERT_EQ(films.Append(kNew.data(), kNew.size()), ioOk);
     TInjectedFaults faults({{TSysCall::Sync, 1, TSysFault::DeviceError}});
     EXPECT_EQ(films.Commit(), ioDeviceFailure);
     EXPECT_TRUE(faults.AllFired());
@@ -317,7 +317,7 @@ TEST_F(FilmAppender, CountsTheFilmsOnlyOnceOnTheDisk) {
 
 TEST_F(FilmAppender, WritesNothingIntoAFileChangedSinceItWasOpened) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(name), 0);
+    ASSERT_EQ(films.Open(name), ioOk);
     AppendBytes(file, BytesOf(kFilmE));
     EXPECT_EQ(films.Append(kNew.data(), kNew.size()), ioFileChanged);
     films.Abandon();
@@ -327,8 +327,8 @@ TEST_F(FilmAppender, WritesNothingIntoAFileChangedSinceItWasOpened) {
 // Cutting back after another program added films would take its films.
 TEST_F(FilmAppender, TakesNothingBackThatAnotherProgramAddedAfterIt) {
     TFilmAppender films;
-    ASSERT_EQ(films.Open(name), 0);
-    ASSERT_EQ(films.Append(kNew.data(), kNew.size()), 0);
+    ASSERT_EQ(films.Open(name), ioOk);
+    ASSERT_EQ(films.Append(kNew.data(), kNew.size()), ioOk);
     AppendBytes(file, BytesOf(kFilmE));
     films.Abandon();
     EXPECT_EQ(ReadBytes(file).size(), kOld.size() + kNew.size() + FilmRecordSize);
@@ -349,18 +349,18 @@ TEST_P(FilmAppenderFault, LeavesTheFileAsItWasOrWithAllTheFilms) {
     for (TEachCallFailing each(GetParam().call, GetParam().fault); each.Next();) {
         TTempFolder folder;
         WriteBytes(folder.Path() / "films.dat", kOld);
-        int code = 0;
+        TIoResult code = ioOk;
         each.Run([&] {
             TFilmAppender films;
             code = films.Open(folder.Name("films.dat"));
-            for (std::size_t at = 0; code == 0 && at < kNew.size(); at += FilmRecordSize)
+            for (std::size_t at = 0; code == ioOk && at < kNew.size(); at += FilmRecordSize)
                 code = films.Append(kNew.data() + at, FilmRecordSize);
-            if (code == 0)
+            if (code == ioOk)
                 code = films.Commit();
         });
         SCOPED_TRACE("call " + std::to_string(each.Nth()));
-        EXPECT_EQ(code != 0, each.Fired() && GetParam().fault != TSysFault::Short);
-        EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), code == 0 ? Joined(kOld, kNew) : kOld);
+        EXPECT_EQ(code != ioOk, each.Fired() && GetParam().fault != TSysFault::Short);
+        EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), code == ioOk ? Joined(kOld, kNew) : kOld);
     }
 }
 

@@ -36,9 +36,9 @@ namespace fs = std::filesystem;
 // Windows will not delete a file that is open without delete sharing, and
 // the handle opens it so; POSIX deletes it and the open file lives on.
 #ifdef _WIN32
-constexpr int kDeleteWhileOpen = ERROR_SHARING_VIOLATION;
+constexpr TIoResult kDeleteWhileOpen = static_cast<TIoResult>(ERROR_SHARING_VIOLATION);
 #else
-constexpr int kDeleteWhileOpen = 0;
+constexpr TIoResult kDeleteWhileOpen = ioOk;
 #endif
 
 class FilmFileTest : public testing::Test {
@@ -97,7 +97,7 @@ struct TOpCase {
     const char* name;
     TOp op;
     TState before;
-    int wantCode;
+    TIoResult wantCode;
     TState wantState;
 };
 
@@ -111,7 +111,7 @@ TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
     if (c.before == TState::Open)
         file.OpenExisting();
     ASSERT_EQ(file.State(), c.before);
-    ASSERT_EQ(file.IoResult(), 0);
+    ASSERT_EQ(file.IoResult(), ioOk);
 
     const bool atEnd = RunOp(file, c.op);
     // A handle that is not open answers "at the end", so no loop reads on.
@@ -122,7 +122,7 @@ TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
     EXPECT_EQ(file.IoResult(), c.wantCode);
     EXPECT_EQ(file.State(), c.wantState);
     EXPECT_EQ(file.TakeIoResult(), c.wantCode);
-    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.IoResult(), ioOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,33 +130,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TOpCase{"CreateEmptyUnassigned", TOp::CreateEmpty, TState::Unassigned, ioNotAssigned,
                 TState::Unassigned},
-        TOpCase{"CreateEmptyClosed", TOp::CreateEmpty, TState::Closed, 0, TState::Open},
-        TOpCase{"CreateEmptyOpen", TOp::CreateEmpty, TState::Open, 0, TState::Open},
+        TOpCase{"CreateEmptyClosed", TOp::CreateEmpty, TState::Closed, ioOk, TState::Open},
+        TOpCase{"CreateEmptyOpen", TOp::CreateEmpty, TState::Open, ioOk, TState::Open},
         TOpCase{"OpenExistingUnassigned", TOp::OpenExisting, TState::Unassigned, ioNotAssigned,
                 TState::Unassigned},
-        TOpCase{"OpenExistingClosed", TOp::OpenExisting, TState::Closed, 0, TState::Open},
-        TOpCase{"OpenExistingOpen", TOp::OpenExisting, TState::Open, 0, TState::Open},
+        TOpCase{"OpenExistingClosed", TOp::OpenExisting, TState::Closed, ioOk, TState::Open},
+        TOpCase{"OpenExistingOpen", TOp::OpenExisting, TState::Open, ioOk, TState::Open},
         TOpCase{"ReadRecordUnassigned", TOp::ReadRecord, TState::Unassigned, ioNotOpenForInput,
                 TState::Unassigned},
         TOpCase{"ReadRecordClosed", TOp::ReadRecord, TState::Closed, ioNotOpenForInput,
                 TState::Closed},
-        TOpCase{"ReadRecordOpen", TOp::ReadRecord, TState::Open, 0, TState::Open},
+        TOpCase{"ReadRecordOpen", TOp::ReadRecord, TState::Open, ioOk, TState::Open},
         TOpCase{"WriteRecordUnassigned", TOp::WriteRecord, TState::Unassigned, ioNotOpenForOutput,
                 TState::Unassigned},
         TOpCase{"WriteRecordClosed", TOp::WriteRecord, TState::Closed, ioNotOpenForOutput,
                 TState::Closed},
-        TOpCase{"WriteRecordOpen", TOp::WriteRecord, TState::Open, 0, TState::Open},
+        TOpCase{"WriteRecordOpen", TOp::WriteRecord, TState::Open, ioOk, TState::Open},
         TOpCase{"AtEndUnassigned", TOp::AtEnd, TState::Unassigned, ioNotOpenForInput,
                 TState::Unassigned},
         TOpCase{"AtEndClosed", TOp::AtEnd, TState::Closed, ioNotOpenForInput, TState::Closed},
-        TOpCase{"AtEndOpen", TOp::AtEnd, TState::Open, 0, TState::Open},
+        TOpCase{"AtEndOpen", TOp::AtEnd, TState::Open, ioOk, TState::Open},
         TOpCase{"CloseUnassigned", TOp::Close, TState::Unassigned, ioNotOpenForInput,
                 TState::Unassigned},
         TOpCase{"CloseClosed", TOp::Close, TState::Closed, ioNotOpenForInput, TState::Closed},
-        TOpCase{"CloseOpen", TOp::Close, TState::Open, 0, TState::Closed},
+        TOpCase{"CloseOpen", TOp::Close, TState::Open, ioOk, TState::Closed},
         TOpCase{"DeleteNamedUnassigned", TOp::DeleteNamed, TState::Unassigned, ioNotAssigned,
                 TState::Unassigned},
-        TOpCase{"DeleteNamedClosed", TOp::DeleteNamed, TState::Closed, 0, TState::Closed},
+        TOpCase{"DeleteNamedClosed", TOp::DeleteNamed, TState::Closed, ioOk, TState::Closed},
         TOpCase{"DeleteNamedOpen", TOp::DeleteNamed, TState::Open, kDeleteWhileOpen, TState::Open}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -173,7 +173,7 @@ TEST_F(FilmFileTest, ReadsTheRecordsInOrderUntilTheEnd) {
     }
     EXPECT_TRUE(file.AtEnd());
     EXPECT_EQ(file.Position(), 3u);
-    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.IoResult(), ioOk);
 }
 
 TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
@@ -185,7 +185,7 @@ TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
     file.ReadRecord(buffer);
     file.ReadRecord(buffer);
     EXPECT_TRUE(file.AtEnd());
-    ASSERT_EQ(file.IoResult(), 0);
+    ASSERT_EQ(file.IoResult(), ioOk);
 
     // Reading on anyway finds 14 bytes: the buffer keeps the last whole film.
     file.ReadRecord(buffer);
@@ -198,7 +198,7 @@ TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
 TEST_F(FilmFileTest, AnEmptyFileIsAtItsEndAtOnce) {
     MakeAndOpen({});
     EXPECT_TRUE(file.AtEnd());
-    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.IoResult(), ioOk);
 }
 
 TEST_F(FilmFileTest, AtEndSeesRecordsAnotherWriterAdds) {
@@ -239,7 +239,7 @@ TEST_F(FilmFileTest, WritesOverTheRecordAtThePositionAndExtendsTheFileAtItsEnd) 
     EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmC, kFilmC}));
     EXPECT_EQ(file.Position(), 3u);
     EXPECT_TRUE(file.AtEnd());
-    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.IoResult(), ioOk);
 }
 
 TEST_F(FilmFileTest, ReadingAfterAWriteReadsWhatIsOnDisk) {
@@ -259,7 +259,7 @@ TEST_F(FilmFileTest, CreateEmptyMakesANewFileOrEmptiesAnExistingOne) {
     const fs::path fresh = folder.Path() / "new.dat";
     file.BindName(fresh.u16string());
     file.CreateEmpty();
-    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.IoResult(), ioOk);
     EXPECT_EQ(file.State(), TState::Open);
     EXPECT_TRUE(fs::exists(fresh));
     EXPECT_EQ(fs::file_size(fresh), 0u);
@@ -267,7 +267,7 @@ TEST_F(FilmFileTest, CreateEmptyMakesANewFileOrEmptiesAnExistingOne) {
     const fs::path old = Make("old.dat", BytesOf({kFilmA, kFilmB}));
     file.BindName(old.u16string());
     file.CreateEmpty();
-    EXPECT_EQ(file.IoResult(), 0);
+    EXPECT_EQ(file.IoResult(), ioOk);
     EXPECT_EQ(fs::file_size(old), 0u);
     EXPECT_EQ(file.Position(), 0u);
 }
@@ -308,7 +308,7 @@ struct TFailureCase {
     // Makes what the case needs in the folder and gives the name to bind.
     std::function<fs::path(const fs::path& folder)> prepare;
     TOp op;
-    int wantCode;
+    TIoResult wantCode;
 };
 
 class OperationFailures : public FilmFileTest, public testing::WithParamInterface<TFailureCase> {};
@@ -382,7 +382,7 @@ TEST_F(FilmFileTest, AnOverLongNameTouchesNoFileButOneCharacterLessIsFine) {
     ASSERT_EQ(longest.u16string().size(), TFilmFile::MaxNameLength);
     file.BindName(longest.u16string());
     file.CreateEmpty();
-    EXPECT_EQ(file.TakeIoResult(), 0);
+    EXPECT_EQ(file.TakeIoResult(), ioOk);
     EXPECT_TRUE(fs::exists(longest));
 }
 
@@ -404,7 +404,7 @@ TEST_F(FilmFileTest, TooManyOpenFilesIsCode4) {
 
     file.BindName(films.u16string());
     file.OpenExisting();
-    const int code = file.TakeIoResult();
+    const TIoResult code = file.TakeIoResult();
 
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(code, ioTooManyOpenFiles);
@@ -489,7 +489,7 @@ TEST_F(FilmFileTest, OnlyARegularFileIsOpenedOrEmptied) {
     if (!noLinks) {
         file.BindName(link.u16string());
         file.OpenExisting();
-        EXPECT_EQ(file.TakeIoResult(), 0);
+        EXPECT_EQ(file.TakeIoResult(), ioOk);
         EXPECT_FALSE(file.AtEnd());
     }
 }
@@ -561,7 +561,7 @@ TEST_F(FilmFileTest, TheEmptyNameReadsTheStandardInput) {
 
     file.BindName(u"");
     file.OpenExisting();
-    ASSERT_EQ(file.TakeIoResult(), 0);
+    ASSERT_EQ(file.TakeIoResult(), ioOk);
     TFilmRecord buffer;
     for (const TFilmRecord& want : {kFilmA, kFilmB}) {
         ASSERT_FALSE(file.AtEnd());
@@ -570,7 +570,7 @@ TEST_F(FilmFileTest, TheEmptyNameReadsTheStandardInput) {
     }
     EXPECT_TRUE(file.AtEnd());
     file.CloseRecordFile();
-    EXPECT_EQ(file.TakeIoResult(), 0);
+    EXPECT_EQ(file.TakeIoResult(), ioOk);
     EXPECT_EQ(file.State(), TState::Closed);
 }
 
@@ -586,7 +586,7 @@ TEST_F(FilmFileTest, AStandardInputThatIsNoFileIsAtItsEndWithoutWaiting) {
         file.BindName(u"");
         file.OpenExisting();
         EXPECT_TRUE(file.AtEnd());
-        EXPECT_EQ(file.TakeIoResult(), 0);
+        EXPECT_EQ(file.TakeIoResult(), ioOk);
     }
 }
 
@@ -602,7 +602,7 @@ TEST_F(FilmFileTest, TheEmptyNameWritesTheStandardOutputAndClosingLeavesItOpen) 
         file.CreateEmpty();
         file.WriteRecord(kFilmB);
         file.CloseRecordFile();
-        EXPECT_EQ(file.IoResult(), 0);
+        EXPECT_EQ(file.IoResult(), ioOk);
     }
     EXPECT_EQ(ReadBytes(output), BytesOf({kFilmA, kFilmB}));
 }

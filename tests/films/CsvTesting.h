@@ -94,5 +94,5 @@ inline std::string Written(const TCsvRows& rows, char separator) {
             csv.Field(field);
         csv.EndRow();
     }
-    return csv.Flush() == 0 ? output.text : std::string();
+    return csv.Flush() == ioOk ? output.text : std::string();
 }

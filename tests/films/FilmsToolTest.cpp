@@ -705,7 +705,7 @@ TEST_P(FormulaText, IsImportedUnmarked) {
     csv.Field("-1999");
     csv.Field("-5");
     csv.EndRow();
-    ASSERT_EQ(csv.Flush(), 0);
+    ASSERT_EQ(csv.Flush(), ioOk);
     WriteText(folder.Path() / "in.csv", csvText.text);
     const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -76,7 +76,7 @@ TEST_P(InputText, IsReadAsUtf8InPiecesOfAnySize) {
         std::string buffer(piece, '\0');
         for (;;) {
             std::size_t done = 0;
-            ASSERT_EQ(input.Read(buffer.data(), piece, done), 0);
+            ASSERT_EQ(input.Read(buffer.data(), piece, done), ioOk);
             text.append(buffer, 0, done);
             if (done < piece)
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filmfile/TFilmRecord.h"
+#include "os/TIoResult.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,7 +40,7 @@ void MakeReadOnly(const std::filesystem::path& file);
 
 // A film-file failure as the user would read it.
 struct TFailure {
-    int code = 0; // 0: the command did not fail
+    TIoResult code = ioOk; // the command did not fail
     std::string message;
 };
 // Runs the command and tells how it failed, if it did.

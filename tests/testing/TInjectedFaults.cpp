@@ -25,7 +25,7 @@ os::TSysFault TInjectedFaults::Next(os::TSysCall call) {
     return os::TSysFault::None;
 }
 
-int CodeOfFault(os::TSysFault fault) {
+TIoResult CodeOfFault(os::TSysFault fault) {
     switch (fault) {
     case os::TSysFault::None:
     case os::TSysFault::Interrupted:
@@ -45,11 +45,11 @@ int CodeOfFault(os::TSysFault fault) {
         return ioInvalidParameter;
 #ifdef _WIN32
     case os::TSysFault::ReadOnlyDisk:
-        return 19; // ERROR_WRITE_PROTECT, the system's own number
+        return static_cast<TIoResult>(19); // ERROR_WRITE_PROTECT, the system's own number
     case os::TSysFault::StaleFile:
         return ioGeneralFailure; // never read as the program's own ioFileChanged
     case os::TSysFault::Unlisted:
-        return 1392; // ERROR_FILE_CORRUPT, the system's own number
+        return static_cast<TIoResult>(1392); // ERROR_FILE_CORRUPT, the system's own number
 #else
     case os::TSysFault::ReadOnlyDisk:
         return ioAccessDenied;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/Faults.h"
+#include "os/TIoResult.h"
 
 #include <map>
 #include <vector>
@@ -71,4 +72,4 @@ private:
 };
 
 // The TIoResult a fault shows the user as, on this platform.
-int CodeOfFault(os::TSysFault fault);
+TIoResult CodeOfFault(os::TSysFault fault);
