@@ -92,6 +92,13 @@ install(FILES ${VIDEOTEKA_WINDOWS_QT}/licenses/debian-copyright.txt
         DESTINATION ${CMAKE_INSTALL_BINDIR}/licenses/Qt RENAME copyright.txt)
 # The program's own licence, under a name Windows opens with a double click.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME LICENSE.txt)
+# What is in the folder, and how to add the Send to entries by hand to a
+# folder unpacked from the zip: UTF-8 with its byte-order mark and CRLF, as
+# every Notepad reads it.
+configure_file(${PROJECT_SOURCE_DIR}/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README-folder.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README-folder.txt DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME README.txt)
 
 # The installer and the zip: CPack with NSIS, both named
 # videoteka-<version>-win64.
@@ -120,14 +127,49 @@ set(CPACK_NSIS_MODIFY_PATH OFF)
 # write into the program's folder. The shortcut keeps the variable, so each
 # user gets their own folder; CreateShortCut takes the start folder from
 # $OUTDIR, which is set back afterwards.
+#
+# A second entry opens a command prompt there in which the film tool is
+# found by its name: the program's folder goes first on that prompt's own
+# PATH, set by the prompt itself as it starts, so that no PATH of the
+# user's or the system's is ever read or written by the installer (NSIS
+# reads and writes at most 1024 characters of one). The user's PATH as it
+# is when the prompt opens follows it, whatever its length.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
   StrCpy $OUTDIR "%USERPROFILE%"
   CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Видеотека.lnk" "$INSTDIR\videoteka.exe"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Видеотека — командная строка.lnk" "$SYSDIR\cmd.exe" '/k set "PATH=$INSTDIR;%PATH%" && videoteka-films --help'
   SetOutPath "$INSTDIR"
 ]])
 set(CPACK_NSIS_DELETE_ICONS_EXTRA [[
   Delete "$SMPROGRAMS\$MUI_TEMP\Видеотека.lnk"
+  Delete "$SMPROGRAMS\$MUI_TEMP\Видеотека — командная строка.lnk"
 ]])
+# The film tool from Explorer: two entries of its Send to menu, which takes
+# any file, as the window does (a film file has no extension of its own,
+# and a command on every file's menu would crowd it). Each entry is a
+# shortcut to videoteka-films-sendto with the command; Explorer adds the
+# chosen files' names. Windows keeps a Send to menu for each user and none
+# for all users, so the entries go into that of the user who installs, and
+# the list of installed programs keeps where, so that the uninstaller
+# removes them whoever runs it. Their icon is the program's.
+set(videoteka_send_to_entries
+  "Видеотека — в таблицу CSV.lnk=export" "Видеотека — в файл фильмов.lnk=import")
+set(uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+set(send_to_install "")
+set(send_to_uninstall "")
+foreach(entry IN LISTS videoteka_send_to_entries)
+  string(REPLACE "=" ";" entry "${entry}")
+  list(GET entry 0 link)
+  list(GET entry 1 command)
+  string(APPEND send_to_install
+    "  CreateShortCut \"$SENDTO\\${link}\" \"$INSTDIR\\videoteka-films-sendto.exe\" \"${command}\" \"$INSTDIR\\videoteka.exe\" 0\n")
+  string(APPEND send_to_uninstall
+    "  StrCmp $0 \"\" +2\n  Delete \"$0\\${link}\"\n  Delete \"$SENDTO\\${link}\"\n")
+endforeach()
+string(APPEND send_to_install
+  "  WriteRegStr SHCTX \"${uninstall_key}\" \"SendToFolder\" \"$SENDTO\"\n")
+set(send_to_uninstall
+  "  ReadRegStr $0 SHCTX \"${uninstall_key}\" \"SendToFolder\"\n${send_to_uninstall}")
 # A newer version installed over an older one first runs the older one's
 # own uninstaller, which removes exactly the files that version shipped;
 # the user's film files never lie among them.
@@ -137,7 +179,8 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The template removes its own key but leaves the vendor's key above it,
 # which holds nothing else.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "${send_to_uninstall}  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
 # The same bytes from every build of one commit, on any machine: before
 # packaging, windows/reproducible-files.cmake gives the files the commit's
 # time and the uninstaller's list of them a fixed order; afterwards
@@ -150,7 +193,7 @@ find_program(VIDEOTEKA_PYTHON python3 REQUIRED)
 set(CPACK_VIDEOTEKA_PYTHON ${VIDEOTEKA_PYTHON})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/windows/reproducible-files.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/windows/reproducible-zip.cmake)
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "SetDateSave off")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "${send_to_install}  SetDateSave off")
 set(CPACK_VERBATIM_VARIABLES ON)
 
 include(CPack)

@@ -5,6 +5,7 @@
 #include "os/TIoResult.h"
 #include "text/Utf8.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -269,4 +270,10 @@ int RunFilmsTool(const std::vector<std::u16string>& arguments,
     default:
         return CheckFilms(tool);
     }
+}
+
+int ThisYear() {
+    const auto today = std::chrono::year_month_day(
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+    return static_cast<int>(today.year());
 }

@@ -277,6 +277,21 @@ found); 2 a mistake on the command line.
      "диск не удалось: {3}"},
     {TText::MadeButLeft, "{0}: made for the repair, but could not be removed again: {1}",
      "{0}: создан для исправления, но удалить его не удалось: {1}"},
+    {TText::SendToCaption, "Видеотека", "Видеотека"},
+    {TText::SendToUsage,
+     "videoteka-films-sendto makes a CSV table of each film file it is given (export FILE...), "
+     "or a film file of each CSV table (import FILE...), beside it and never over a file that "
+     "is there. Explorer gives it the files chosen: Send to, \"Видеотека — в таблицу CSV\" or "
+     "\"Видеотека — в файл фильмов\".",
+     "videoteka-films-sendto делает из каждого данного ему файла фильмов таблицу CSV (export "
+     "ФАЙЛ...) или из каждой таблицы CSV файл фильмов (import ФАЙЛ...) рядом с ним, никогда не "
+     "заменяя файл, который там есть. Файлы даёт ему Проводник: «Отправить», «Видеотека — в "
+     "таблицу CSV» или «Видеотека — в файл фильмов»."},
+    {TText::SentToCsv, "The films are written into a new CSV table:\n{0}",
+     "Фильмы записаны в новую таблицу CSV:\n{0}"},
+    {TText::SentToFilms, "The films are written into a new film file:\n{0}",
+     "Фильмы записаны в новый файл фильмов:\n{0}"},
+    {TText::NothingMade, "Nothing is made of {0}:", "Из {0} ничего не создано:"},
     {TText::StandardInput, "standard input", "стандартный ввод"},
     {TText::StandardOutput, "standard output", "стандартный вывод"},
 };

@@ -99,6 +99,12 @@ enum class TText {
     RepairFailed,
     CutNotForced,
     MadeButLeft,
+    // From Explorer's Send to menu (videoteka-films-sendto)
+    SendToCaption,
+    SendToUsage,
+    SentToCsv,
+    SentToFilms,
+    NothingMade,
     StandardInput,
     StandardOutput,
 };

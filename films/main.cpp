@@ -6,7 +6,6 @@
 #include "os/Files.h"
 #include "os/Process.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,11 @@ int main(int argc, char** argv) {
         arguments.erase(arguments.begin());
     TStreamOutput out(os::StandardOutput());
     TStreamOutput err(os::StandardError());
-    const auto today = std::chrono::year_month_day(
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     const TToolEnvironment environment{out,
                                        err,
                                        os::StandardInput(),
                                        LanguageOf(os::UserLanguages()),
-                                       static_cast<int>(today.year()),
+                                       ThisYear(),
                                        os::ProcessorsAvailable()};
     return RunFilmsTool(arguments, environment);
 }

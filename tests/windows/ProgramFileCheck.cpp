@@ -1,9 +1,10 @@
 // A built program file as Windows reads it before running a line of it: the
 // window started without a console, with its manifest, icon and version
 // resource; the film tool a console program with its manifest and version
-// resource.
+// resource, and its Send to helper a program without a console, so that
+// Explorer flashes none up.
 //
-//   program_file_check <LICENSE> <program file> window|tool
+//   program_file_check <LICENSE> <program file> window|tool|sendto
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -44,6 +45,8 @@ const TProgramKind kWindow{IMAGE_SUBSYSTEM_WINDOWS_GUI, true, L"videoteka.exe",
                            L"Видеотека: каталог фильмов"};
 const TProgramKind kTool{IMAGE_SUBSYSTEM_WINDOWS_CUI, false, L"videoteka-films.exe",
                          L"Видеотека: фильмы из файлов фильмов в таблицы CSV и обратно"};
+const TProgramKind kSendTo{IMAGE_SUBSYSTEM_WINDOWS_GUI, false, L"videoteka-films-sendto.exe",
+                           L"Видеотека: фильмы из Проводника в таблицы CSV и обратно"};
 
 const TProgramKind*& Kind() {
     static const TProgramKind* kind = &kWindow;
@@ -172,13 +175,14 @@ int main(int argc, char* argv[]) {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     const std::wstring kind = arguments != nullptr && count >= 4 ? arguments[count - 1] : L"";
-    if (kind != L"window" && kind != L"tool") {
-        std::fprintf(stderr, "usage: program_file_check <LICENSE> <program file> window|tool\n");
+    if (kind != L"window" && kind != L"tool" && kind != L"sendto") {
+        std::fprintf(stderr,
+                     "usage: program_file_check <LICENSE> <program file> window|tool|sendto\n");
         return 2;
     }
     LicenseFile() = arguments[count - 3];
     ProgramFile() = arguments[count - 2];
-    Kind() = kind == L"tool" ? &kTool : &kWindow;
+    Kind() = kind == L"tool" ? &kTool : kind == L"sendto" ? &kSendTo : &kWindow;
     LocalFree(arguments);
     return RUN_ALL_TESTS();
 }

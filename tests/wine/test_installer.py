@@ -18,16 +18,25 @@ fresh prefix on a private X server, as a Russian user (ANSI code page 1251):
 - Installed over an older version, it leaves one program: one entry with
   the new version, the new files and none that only the older one shipped,
   and the user's film files as they were.
+- For a user whose folder is named in Cyrillic, with a user's and a
+  system's PATH of 2000 characters: the Send to menu's two entries, run as
+  Explorer runs them, make a CSV table of a film file and a film file of a
+  CSV beside it, under a free name when the first is taken, and a message
+  box says where, or, in the film tool's own words, why nothing was made;
+  the Start menu's command prompt finds the film tool by its name. Neither
+  PATH changes by a byte, and the uninstall leaves no entry.
 """
 
 import argparse
 import contextlib
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -35,6 +44,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import test_windows_window as window  # noqa: E402
+from check_films_tool import record  # noqa: E402
 from wine_desktop import end_cleanly_when_stopped, russian_locale, wine_on_private_display  # noqa: E402
 
 ARGS = None
@@ -93,16 +103,26 @@ def folder_files(folder):
     return found
 
 
-class InstallerTest(unittest.TestCase):
+class TInstallerPrefix(unittest.TestCase):
+    """A fresh prefix of a Russian user's on a private X server."""
+
+    # The user's name, which names the user's folder; None for wine's own.
+    USER = None
+
     def setUp(self):
         work = tempfile.mkdtemp(prefix="installer-", dir=ARGS.work)
         self.addCleanup(shutil.rmtree, work, ignore_errors=True)
         stack = contextlib.ExitStack()
         self.addCleanup(stack.close)
-        display, env = stack.enter_context(wine_on_private_display(os.path.join(work, "desktop")))
+        # The locale from the prefix's set-up on, so that a Cyrillic user's
+        # folder is made under its name.
         locale = os.path.join(work, "locale")
         os.mkdir(locale)
-        self.env = dict(env, **russian_locale(locale))
+        environment = russian_locale(locale)
+        if self.USER:
+            environment.update(USER=self.USER, LOGNAME=self.USER)
+        display, self.env = stack.enter_context(
+            wine_on_private_display(os.path.join(work, "desktop"), environment=environment))
         window.DISPLAY = display
         self.programs = []
         self.addCleanup(self.stop_programs)
@@ -171,10 +191,10 @@ class InstallerTest(unittest.TestCase):
         return self.drive_c("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs", PRODUCT,
                             PRODUCT + ".lnk")
 
-    def shortcut_fields(self):
-        """The Start menu entry as Windows reads it (lnkinfo), its ANSI
-        strings in the prefix's code page."""
-        said = subprocess.run(["lnkinfo", "-c", "windows-1251", self.shortcut()], capture_output=True,
+    def shortcut_fields(self, link=None):
+        """A shortcut, by default the Start menu entry, as Windows reads it
+        (lnkinfo), its ANSI strings in the prefix's code page."""
+        said = subprocess.run(["lnkinfo", "-c", "windows-1251", link or self.shortcut()], capture_output=True,
                               env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=60)
         self.assertEqual(said.returncode, 0, said.stderr.decode(errors="replace"))
         fields = {}
@@ -187,6 +207,42 @@ class InstallerTest(unittest.TestCase):
     def user_folder(self):
         return self.expanded("%USERPROFILE%")
 
+    def controls_shown(self, title):
+        """The class and text of each control of the shown windows whose
+        title holds title, read by window_texts.exe; None when none is shown."""
+        texts = os.path.join(ARGS.work, "window-texts")
+        self.wine(ARGS.window_texts, title, "Z:" + texts.replace("/", "\\"), timeout=60)
+        if not os.path.exists(texts):
+            return None
+        with open(texts, "rb") as f:
+            controls = [record.split("\x1f", 1) for record in f.read().decode().split("\x1e") if record]
+        os.remove(texts)
+        return controls
+
+    def uninstall_leaving_nothing(self, folder):
+        """The silent uninstall, and then no file and no registry value of
+        the program's anywhere. The uninstaller copies itself away and runs
+        from the copy, so its own process ends at once: wait until nothing
+        of the program is left."""
+        self.assertEqual(self.wine(os.path.join(folder, "Uninstall.exe"), "/S").returncode, 0)
+
+        def gone():
+            return (not self.files_of_ours() and not self.registry_has(UNINSTALL_KEY)
+                    and not ours(self.registry_text()))
+
+        try:
+            window.wait_for(gone, 120, "the uninstaller to remove the program")
+        except AssertionError:
+            pass
+        self.assertEqual(self.files_of_ours(), [])
+        self.assertFalse(self.registry_has(UNINSTALL_KEY))
+        registry = self.registry_text()
+        match = ours(registry)
+        self.assertIsNone(match, "the registry still names the program: ...%s..." % (
+            registry[max(0, match.start() - 300):match.end() + 100] if match else ""))
+
+
+class InstallerTest(TInstallerPrefix):
     # -- the tests -----------------------------------------------------------------
 
     def test_licence_page_shows_the_programs_licence(self):
@@ -202,16 +258,10 @@ class InstallerTest(unittest.TestCase):
         # Next, from the keyboard, as a person goes on from the welcome page.
         window.xdotool("windowfocus", "--sync", str(welcome))
         window.xdotool("key", "Return")
-        texts = os.path.join(ARGS.work, "installer-texts")
 
         def licence_shown():
-            self.wine(ARGS.window_texts, PRODUCT, "Z:" + texts.replace("/", "\\"), timeout=60)
-            if not os.path.exists(texts):
-                return None
-            with open(texts, "rb") as f:
-                controls = [record.split("\x1f", 1) for record in f.read().decode().split("\x1e") if record]
-            os.remove(texts)
-            return [text for kind, text in controls if kind.startswith("RichEdit")]
+            controls = self.controls_shown(PRODUCT)
+            return controls and [text for kind, text in controls if kind.startswith("RichEdit")]
 
         shown = window.wait_for(licence_shown, 90, "the licence page")
         window.screenshot(os.path.join(ARGS.artifacts, "installer-licence.png"))
@@ -273,24 +323,7 @@ class InstallerTest(unittest.TestCase):
         driver.click("Button6")
         window.wait_for(lambda: not window.windows_titled(PRODUCT), 60, "the window closed by Закрыть")
 
-        # The uninstaller copies itself away and runs from the copy, so its
-        # own process ends at once: wait until nothing of the program is left.
-        self.assertEqual(self.wine(os.path.join(folder, "Uninstall.exe"), "/S").returncode, 0)
-
-        def gone():
-            return (not self.files_of_ours() and not self.registry_has(UNINSTALL_KEY)
-                    and not ours(self.registry_text()))
-
-        try:
-            window.wait_for(gone, 120, "the uninstaller to remove the program")
-        except AssertionError:
-            pass
-        self.assertEqual(self.files_of_ours(), [])
-        self.assertFalse(self.registry_has(UNINSTALL_KEY))
-        registry = self.registry_text()
-        match = ours(registry)
-        self.assertIsNone(match, "the registry still names the program: ...%s..." % (
-            registry[max(0, match.start() - 300):match.end() + 100] if match else ""))
+        self.uninstall_leaving_nothing(folder)
         with open(film_file, "rb") as f:
             self.assertEqual(f.read(), bytes(FILM_RECORD_SIZE), "the user's film file after the uninstall")
 
@@ -330,6 +363,180 @@ class InstallerTest(unittest.TestCase):
                 self.assertEqual(f.read(), data, path)
         self.assertEqual(self.expanded(self.shortcut_fields().get("Working directory", "")).lower(),
                          self.user_folder().lower())
+
+
+SEND_TO_ENTRIES = {"Видеотека — в таблицу CSV.lnk": "export", "Видеотека — в файл фильмов.lnk": "import"}
+PROMPT_ENTRY = "Видеотека — командная строка.lnk"
+CYRILLIC_USER = "Пользователь"
+USER_PATH_KEY = r"HKEY_CURRENT_USER\Environment"
+SYSTEM_PATH_KEY = r"HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\Session Manager\Environment"
+FILMS = record("Броненосец", "драма", "СССР", 1925, 75) + record('Say "hi"; ok', "Comedy", "USA", 1999, 95)
+# export --excel of FILMS: the byte-order mark, the window's headings, ";".
+FILMS_CSV = ("\ufeffНазвание фильма;Жанр;Страна;Год выпуска;Продолжительность(мин.)\r\n"
+             "Броненосец;драма;СССР;1925;75\r\n"
+             '"Say ""hi""; ok";Comedy;USA;1999;95\r\n').encode()
+
+
+def long_path(start, length):
+    """A PATH of exactly length characters: start, then folders enough."""
+    entries = [start]
+    number = 0
+    while len(";".join(entries)) < length:
+        number += 1
+        entries.append(r"C:\Инструменты\набор %04d\bin" % number)
+    text = ";".join(entries)[:length]
+    return text if text[-1] not in " ;\\" else text[:-1] + "x"
+
+
+def command_words(arguments):
+    """A shortcut's arguments as the words of a command line (quotes taken
+    off, backslashes kept), which wine joins back into that command line
+    for the program, as CreateProcess is given it when Explorer runs one."""
+    lexer = shlex.shlex(arguments, posix=True)
+    lexer.whitespace_split = True
+    lexer.escape = ""
+    return list(lexer)
+
+
+class ExplorerEntriesTest(TInstallerPrefix):
+    USER = CYRILLIC_USER
+
+    def send_to_folder(self):
+        return self.drive_c("users", CYRILLIC_USER, "AppData", "Roaming", "Microsoft", "Windows", "SendTo")
+
+    def key_export(self, key):
+        """A registry key, exported by regedit: each value's exact bytes."""
+        exported = os.path.join(self.env["WINEPREFIX"], "key-export.reg")
+        result = self.wine("regedit", "/E", exported, key)
+        self.assertEqual(result.returncode, 0, "regedit could not export %s" % key)
+        with open(exported, "rb") as f:
+            data = f.read()
+        os.remove(exported)
+        return data
+
+    def path_keys(self):
+        return {key: self.key_export(key) for key in (USER_PATH_KEY, SYSTEM_PATH_KEY)}
+
+    def run_as_explorer_does(self, link, file):
+        """The Send to entry on a file, as Explorer runs it: the shortcut's
+        program with its arguments and the file's full name added last, in
+        the shortcut's start folder; then the message box it shows, its text
+        as the user reads it, and the program's status once the box is
+        closed with Return, as a person closes it."""
+        fields = self.shortcut_fields(os.path.join(self.send_to_folder(), link))
+        start = self.unix_path(fields["Working directory"])
+        program = window.Program(["wine", fields["Local path"], *command_words(fields["Command line arguments"]),
+                                  file], start, self.env)
+        self.programs.append(program)
+        box = window.wait_for(lambda: window.windows_titled(PRODUCT), 90, "the message box of " + link)[0]
+        window.wait_painted(box)
+        texts = [text for kind, text in window.wait_for(lambda: self.controls_shown(PRODUCT), 60, "its texts")
+                 if kind == "Static" and text]
+        self.assertEqual(len(texts), 1, texts)
+        # It stays until it is read.
+        time.sleep(2)
+        self.assertIsNone(program.process.poll(), "the box closed by itself")
+        window.screenshot(os.path.join(ARGS.artifacts, "send-to-%d.png" % len(self.programs)))
+        window.xdotool("windowfocus", "--sync", str(box))
+        window.xdotool("key", "Return")
+        status = program.process.wait(60)
+        print("\n%s on %s, status %d, the box said:\n%s" % (link, file, status, texts[0]), file=sys.stderr)
+        return texts[0].replace("\r\n", "\n"), status
+
+    def tool_says(self, *arguments):
+        """What the film tool itself says on its standard error, each line
+        as the box shows it: without the program's name."""
+        said = self.wine(os.path.join(self.unix_path(PROGRAM_FOLDER), "videoteka-films.exe"), *arguments)
+        self.assertNotEqual(said.returncode, 0)
+        lines = said.stderr.decode().splitlines()
+        self.assertTrue(lines and all(line.startswith("videoteka-films: ") for line in lines), lines)
+        return "".join("\n" + line[len("videoteka-films: "):] for line in lines)
+
+    def test_send_to_entries_and_the_prompt_for_a_cyrillic_user_leave_every_path_as_it_was(self):
+        user = "C:\\users\\" + CYRILLIC_USER
+        self.assertEqual(self.user_folder(), user)
+        # PATHs longer than NSIS can read or write, Cyrillic and a variable
+        # in them: a user's of 2000 characters and the system's made so.
+        self.assertEqual(self.wine("reg", "add", USER_PATH_KEY, "/v", "PATH", "/t", "REG_EXPAND_SZ", "/d",
+                                   long_path(r"%USERPROFILE%\Мои программы", 2000), "/f").returncode, 0)
+        queried = self.wine("reg", "query", SYSTEM_PATH_KEY, "/v", "PATH").stdout.decode("cp1251")
+        kind, system = re.search(r"(REG_(?:EXPAND_)?SZ)\s+(.*\S)", queried).groups()
+        self.assertEqual(self.wine("reg", "add", SYSTEM_PATH_KEY, "/v", "PATH", "/t", kind, "/d",
+                                   long_path(system, 2000), "/f").returncode, 0)
+        paths = self.path_keys()
+        sent_before = set(os.listdir(self.send_to_folder()))
+
+        self.install(ARGS.installer)
+        self.assertEqual(self.path_keys(), paths, "the installer changed a PATH")
+        self.assertEqual(set(os.listdir(self.send_to_folder())) - sent_before, set(SEND_TO_ENTRIES))
+        for link, command in SEND_TO_ENTRIES.items():
+            fields = self.shortcut_fields(os.path.join(self.send_to_folder(), link))
+            self.assertEqual(fields.get("Local path"), PROGRAM_FOLDER + "\\videoteka-films-sendto.exe", link)
+            self.assertEqual(fields.get("Command line arguments"), command, link)
+            self.assertEqual(fields.get("Icon location"), PROGRAM_FOLDER + "\\videoteka.exe", link)
+
+        # A film file in a Cyrillic folder of the Cyrillic user's.
+        folder = user + "\\Documents\\Фильмы"
+        os.makedirs(self.unix_path(folder))
+        films = folder + "\\Мои фильмы.dat"
+        with open(self.unix_path(films), "wb") as f:
+            f.write(FILMS)
+
+        def made(name, data):
+            with open(self.unix_path(folder + "\\" + name), "rb") as f:
+                self.assertEqual(f.read(), data, name)
+
+        to_csv, to_films = SEND_TO_ENTRIES
+        said = self.run_as_explorer_does(to_csv, films)
+        self.assertEqual(said, ("Фильмы записаны в новую таблицу CSV:\n" + folder + "\\Мои фильмы.csv", 0))
+        made("Мои фильмы.csv", FILMS_CSV)
+        # Again: the table there is kept, and the new one takes a free name.
+        said = self.run_as_explorer_does(to_csv, films)
+        self.assertEqual(said, ("Фильмы записаны в новую таблицу CSV:\n" + folder + "\\Мои фильмы (2).csv", 0))
+        made("Мои фильмы.csv", FILMS_CSV)
+        made("Мои фильмы (2).csv", FILMS_CSV)
+        # The table back into a film file: the same films, beside the first.
+        said = self.run_as_explorer_does(to_films, folder + "\\Мои фильмы.csv")
+        self.assertEqual(said, ("Фильмы записаны в новый файл фильмов:\n" + folder + "\\Мои фильмы (2).dat", 0))
+        made("Мои фильмы (2).dat", FILMS)
+        made("Мои фильмы.dat", FILMS)
+        # A film file sent as a table: nothing is made, in the tool's words.
+        before = sorted(os.listdir(self.unix_path(folder)))
+        said = self.run_as_explorer_does(to_films, films)
+        self.assertEqual(sorted(os.listdir(self.unix_path(folder))), before)
+        self.assertEqual(said, ("Из " + films + " ничего не создано:" +
+                                self.tool_says("import", "-o", folder + "\\Мои фильмы (3).dat", "--", films), 1))
+
+        # The Start menu's command prompt: the tool by its name, with the
+        # program's folder before the whole PATH a new prompt has.
+        prompt = self.shortcut().replace(PRODUCT + ".lnk", PROMPT_ENTRY)
+        fields = self.shortcut_fields(prompt)
+        self.assertEqual(self.expanded(fields.get("Working directory", "")), user)
+        # Wine gives a new process no more than about a thousand characters
+        # of the registry's PATHs (Windows gives them whole); WINEPATH, which
+        # wine puts in front of them, gives the prompt a PATH of more than
+        # 2000 characters, as a user's PATH of 2000 is on Windows.
+        env = dict(self.env, WINEPATH=long_path(r"C:\Инструменты", 2000))
+        whole = subprocess.run(["wine", "cmd", "/c", "echo %PATH%"], env=env, capture_output=True,
+                               timeout=120).stdout.decode("cp1251").strip()
+        self.assertGreater(len(whole), 2000)
+        typed = "videoteka-films --version & echo PATH=%PATH%\r\n"
+        opened = subprocess.run(["wine", fields["Local path"], *command_words(fields["Command line arguments"])],
+                                cwd=self.unix_path(user), env=env, input=typed.encode("cp1251"),
+                                capture_output=True, timeout=120)
+        # The prompt's own lines are in the ANSI code page, the tool's (to a
+        # pipe) in UTF-8: its help as the prompt opens, then its version.
+        shown = opened.stdout
+        print("\nThe command prompt showed:\n" + shown.decode("cp1251", errors="replace"), file=sys.stderr)
+        self.assertIn("videoteka-films КОМАНДА ФАЙЛ".encode(), shown)
+        self.assertIn(("videoteka-films " + ARGS.version + "\n").encode(), shown)
+        self.assertIn(("PATH=" + PROGRAM_FOLDER + ";" + whole + "\r\n").encode("cp1251"), shown)
+
+        self.uninstall_leaving_nothing(self.unix_path(PROGRAM_FOLDER))
+        self.assertEqual(set(os.listdir(self.send_to_folder())), sent_before)
+        self.assertEqual(self.path_keys(), paths, "the uninstaller changed a PATH")
+        made("Мои фильмы.dat", FILMS)
+        made("Мои фильмы.csv", FILMS_CSV)
 
 
 def main():

@@ -62,11 +62,13 @@ def russian_locale(folder):
 
 
 @contextlib.contextmanager
-def wine_on_private_display(work, keep_qt_settings=False):
+def wine_on_private_display(work, keep_qt_settings=False, environment=None):
     """A private X server and a wine prefix in work, set up; yields the
     display's variables and wine's environment, then ends both and removes
     work. Unless kept, no Qt setting from outside reaches the programs, nor
-    DLLs from elsewhere."""
+    DLLs from elsewhere. The prefix is set up with environment's variables
+    too: the user's name (USER, which names the user's folder) and a
+    locale in which that name can be a Linux folder's."""
     os.makedirs(work, exist_ok=True)
     started = []
 
@@ -82,6 +84,7 @@ def wine_on_private_display(work, keep_qt_settings=False):
         _, display = start_x_server(work, spawn, timeout=X_SERVER_TIMEOUT)
         env = dict(os.environ, **display, WINEPREFIX=os.path.join(work, "wineprefix"),
                    WINEDEBUG="-all", WINEDLLOVERRIDES=NO_DESKTOP_MENUS)
+        env.update(environment or {})
         if not keep_qt_settings:
             for name in ("WINEQT_QPA_PLATFORM", "QT_QPA_PLATFORM", "WINEPATH"):
                 env.pop(name, None)
