@@ -21,7 +21,10 @@ bool IsFirstHalf(char16_t unit) {
 // the system to refuse.
 std::u16string TemporaryNameFor(const std::u16string& target, int n) {
     const std::string number = std::to_string(n);
-    const std::u16string suffix = u"." + std::u16string(number.begin(), number.end()) + u".tmp";
+    // Appended rather than added up, which GCC's -O2 takes for an overlapping copy.
+    std::u16string suffix(1, u'.');
+    suffix.append(number.begin(), number.end());
+    suffix += u".tmp";
     const std::size_t separator = target.find_last_of(u"/\\");
     const std::size_t nameStart = separator == std::u16string::npos ? 0 : separator + 1;
     std::u16string name = target;
