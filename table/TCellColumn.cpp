@@ -2,61 +2,22 @@
 
 #include <algorithm>
 #include <iterator>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
 namespace {
 
-// A span's offset is a chunk number in its top 12 bits and a place in the
-// low 20: a number stands for a mebicharacter, 2 MiB.
-constexpr unsigned kPlaceBits = 20;
-constexpr std::size_t kNumberCharacters = std::size_t{1} << kPlaceBits;
-constexpr std::size_t kMostNumbers = std::size_t{1} << (32 - kPlaceBits);
-// A column starts small, since most grids hold a few rows, and doubles its
-// chunks up to one number's worth.
-constexpr std::size_t kFirstChunkCharacters = 256;
-// Spans hold 32-bit lengths.
+// Spans hold 32-bit places and lengths.
 constexpr std::size_t kMostCharacters = std::numeric_limits<std::uint32_t>::max();
-
-// Texts up to this long are looked for among the recent ones; longer ones
-// rarely repeat.
-constexpr std::size_t kLongestShared = 24;
-constexpr unsigned kRecentBits = 10;
-
-// A hash of a short text, four characters at a time.
-std::uint64_t HashOf(std::u16string_view text) {
-    std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ull;
-    std::size_t at = 0;
-    for (; at + 4 <= text.size(); at += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-    }
-    for (; at < text.size(); ++at)
-        hash = (hash ^ text[at]) * 0xC4CEB9FE1A85EC53ull;
-    return hash ^ (hash >> 29);
-}
 
 // Spans of rows no load filled go 4096 to a page, 32 KiB.
 constexpr unsigned kPageBits = 12;
 constexpr std::size_t kPageSpans = std::size_t{1} << kPageBits;
 
-constexpr std::size_t NumbersFor(std::size_t capacity) {
-    return (capacity + kNumberCharacters - 1) / kNumberCharacters;
-}
-
 } // namespace
 
-const char16_t* TCellColumn::At(std::uint32_t offset) const {
-    return starts_[offset >> kPlaceBits] + (offset & (kNumberCharacters - 1));
-}
-
 std::u16string TCellColumn::TextOf(Span span) const {
-    if (span.length == 0)
-        return {};
-    return std::u16string(At(span.offset), span.length);
+    return texts_.substr(span.offset, span.length);
 }
 
 const TCellColumn::TLoaded* TCellColumn::LoadedAt(std::size_t stored) const {
@@ -90,7 +51,7 @@ std::u16string TCellColumn::Get(std::size_t row) const {
 
 void TCellColumn::Set(std::size_t row, std::u16string_view text) {
     // A text written over stays where it lies. Only the user's commands
-    // write over a cell, a few cells a command, so what is left behind never
+    // write texts, a few cells a command, so what is left behind never
     // outgrows what the same commands could have added as rows of their own.
     Put(order_.Stored(row), Written(text));
 }
@@ -98,7 +59,15 @@ void TCellColumn::Set(std::size_t row, std::u16string_view text) {
 TCellColumn::Span TCellColumn::Written(std::u16string_view text) {
     if (text.size() > kMostCharacters)
         throw std::length_error("Text too long for the table");
-    return text.empty() ? Span{} : Span{Shared(text), static_cast<std::uint32_t>(text.size())};
+    if (text.empty())
+        return {};
+    if (texts_.size() + text.size() > kMostCharacters)
+        throw std::length_error("Too much text for the table");
+    const Span span{static_cast<std::uint32_t>(texts_.size()),
+                    static_cast<std::uint32_t>(text.size())};
+    texts_.append(text);
+    bytesWritten_ += text.size() * sizeof(char16_t);
+    return span;
 }
 
 void TCellColumn::Put(std::size_t stored, Span span) {
@@ -179,52 +148,6 @@ void TCellColumn::Cover(TLoaded loaded) {
     std::erase_if(writtenOverLoaded_, [&](const auto& written) {
         return written.first >= loaded.stored && written.first < loaded.End();
     });
-}
-
-std::uint32_t TCellColumn::Shared(std::u16string_view text) {
-    if (text.size() > kLongestShared)
-        return Append(text);
-    if (recent_.empty())
-        recent_.resize(std::size_t{1} << kRecentBits);
-    const std::uint64_t hash = HashOf(text);
-    TRecent& recent = recent_[hash >> (64 - kRecentBits)];
-    const auto tag = static_cast<std::uint32_t>(hash);
-    // Texts are never changed in place, so one written earlier may be
-    // shared by any number of cells.
-    if (recent.tag == tag && recent.span.length == text.size() &&
-        std::memcmp(At(recent.span.offset), text.data(), text.size() * sizeof(char16_t)) == 0)
-        return recent.span.offset;
-    const std::uint32_t offset = Append(text);
-    recent = TRecent{Span{offset, static_cast<std::uint32_t>(text.size())}, tag};
-    return offset;
-}
-
-std::uint32_t TCellColumn::Append(std::u16string_view text) {
-    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < text.size()) {
-        std::size_t capacity = kFirstChunkCharacters;
-        if (!chunks_.empty())
-            capacity = std::min(chunks_.back().capacity() * 2, kNumberCharacters);
-        capacity = std::max(capacity, text.size());
-        if (starts_.size() + NumbersFor(capacity) > kMostNumbers)
-            throw std::length_error("Too much text for the table");
-        StartChunk(capacity);
-    }
-    TChunk& chunk = chunks_.back();
-    const std::size_t place = chunk.size();
-    // Within its capacity a chunk never moves, so the text may lie in any
-    // chunk, this one included.
-    chunk.insert(chunk.end(), text.begin(), text.end());
-    bytesWritten_ += text.size() * sizeof(char16_t);
-    return static_cast<std::uint32_t>((lastNumber_ << kPlaceBits) + place);
-}
-
-void TCellColumn::StartChunk(std::size_t capacity) {
-    TChunk chunk;
-    chunk.reserve(capacity);
-    lastNumber_ = starts_.size();
-    for (std::size_t n = 0; n < NumbersFor(capacity); ++n)
-        starts_.push_back(chunk.data() + n * kNumberCharacters);
-    chunks_.push_back(std::move(chunk)); // moving keeps the characters where they are
 }
 
 void TCellColumn::MoveRowsUp(std::size_t first, std::size_t last) {

@@ -60,8 +60,8 @@ TEST(CellColumn, KeepsTheSameTextsAsAPlainStore) {
         EXPECT_EQ(column.Get(r), plainGet(r)) << "row " << r;
 }
 
-// A column that has only ever held long texts has no short ones to share
-// yet; it must still be ready to share the first one.
+// A column that has only ever held long texts, each written over, still
+// keeps the first short one.
 TEST(CellColumn, AShortTextAfterOnlyLongOnesIsKept) {
     TCellColumn column;
     const std::u16string longText(30'000, u'ж');
@@ -81,8 +81,7 @@ TEST(CellColumn, ACellCopiedOntoItselfKeepsItsText) {
     EXPECT_EQ(column.Get(3), u"Греческая смаковница");
 }
 
-// Short texts that repeat are stored once; a cell written over must still
-// leave every other cell that had the same text alone.
+// A cell written over leaves every other cell that had the same text alone.
 TEST(CellColumn, CellsWithTheSameTextStayApartWhenOneChanges) {
     TCellColumn column;
     for (std::size_t row = 0; row < 100'000; ++row)
@@ -99,7 +98,7 @@ TEST(CellColumn, CellsWithTheSameTextStayApartWhenOneChanges) {
 
 // A text longer than one chunk's worth of characters, among short ones,
 // through row copies and long texts written over one another.
-TEST(CellColumn, KeepsTextsLongerThanAChunk) {
+TEST(CellColumn, KeepsTextsOfMillionsOfCharacters) {
     TCellColumn column;
     const std::u16string longText(3'000'000, u'ж');
     column.Set(0, u"до");
