@@ -9,6 +9,7 @@
 #include "filmfile/FilmDecoding.h"
 #include "filmfile/FilmEncoding.h"
 #include "filmfile/TCodePageEncoder.h"
+#include "filmfile/TCodePageUtf8.h"
 #include "filmfile/TFileReplacement.h"
 #include "filmfile/TFilmAppender.h"
 #include "filmfile/TFilmRecord.h"
@@ -77,16 +78,29 @@ class TImport {
 public:
     explicit TImport(const TTool& tool)
         : tool_(tool), options_(tool.Options), input_(options_.files.front()),
-          films_(*options_.output), encoder_(tool.CodePage) {}
+          films_(*options_.output), encoder_(tool.CodePage), encoding_(options_.encoding) {}
 
     int Run();
+    // Whether the CSV, read in this encoding, would be imported without a
+    // fault: read through as Run reads it, with nothing told and nothing
+    // written.
+    bool ReadsCleanlyAs(TTextEncoding encoding);
 
 private:
     TIoResult OpenInput();
     TIoResult OpenFilmFile();
     TIoResult Write(const void* data, std::size_t size) {
+        if (trial_)
+            return ioOk;
         return options_.append ? appender_.Append(data, size) : replacement_.Write(data, size);
     }
+    // What the user is told; nothing, in a trial.
+    void Tell(const std::string& text) const {
+        if (!trial_)
+            tool_.Error(text);
+    }
+    void ReadAll(TInputText& text);
+    void HintEncoding(const TInputText& text);
     void Abandon() {
         if (options_.append)
             appender_.Abandon();
@@ -115,6 +129,12 @@ private:
     const std::u16string& input_;
     const std::u16string& films_;
     const TCodePageEncoder encoder_;
+    std::optional<TTextEncoding> encoding_;
+    bool trial_ = false;
+    // The errors that were a character the code page lacks, and the first
+    // text that held one.
+    std::uint64_t missing_ = 0;
+    std::string firstMissing_;
 
     // The CSV as it is read: the standard input, or the file opened.
     os::FileHandle inputHandle_ = os::NoFile;
@@ -133,7 +153,7 @@ private:
 
 void TImport::Error(const std::string& text) {
     if (++errors_ <= kMostShown)
-        tool_.Error(text);
+        Tell(text);
 }
 
 void TImport::FieldError(std::size_t line, int column, const std::string& what) {
@@ -178,7 +198,7 @@ TIoResult TImport::OpenInput() {
     }
     const TIoResult code = os::OpenForReading(input_, os::TToRead::AnyFile, inputFile_);
     if (code != ioOk)
-        tool_.Error(tool_.FileFailure(input_, code));
+        Tell(tool_.FileFailure(input_, code));
     inputHandle_ = inputFile_.Handle();
     return code;
 }
@@ -187,16 +207,16 @@ TIoResult TImport::OpenFilmFile() {
     if (options_.append) {
         const TIoResult code = appender_.Open(films_);
         if (code == ioFileNotFound) {
-            tool_.Error(tool_.Messages.Say(TText::AppendMissing, {tool_.Shown(films_)}));
+            Tell(tool_.Messages.Say(TText::AppendMissing, {tool_.Shown(films_)}));
             return code;
         }
         if (code != ioOk) {
-            tool_.Error(tool_.FileFailure(films_, code));
+            Tell(tool_.FileFailure(films_, code));
             return code;
         }
         // Records written after part of one would all be out of step.
         if (const std::uint64_t tail = appender_.OriginalSize() % FilmRecordSize; tail != 0) {
-            tool_.Error(tool_.Messages.Say(TText::AppendPartial,
+            Tell(tool_.Messages.Say(TText::AppendPartial,
                                            {tool_.Shown(films_), std::to_string(tail)}));
             return ioAccessDenied;
         }
@@ -206,7 +226,7 @@ TIoResult TImport::OpenFilmFile() {
     if (code == ioOk)
         code = replacement_.Begin(films_);
     if (code != ioOk)
-        tool_.Error(tool_.FileFailure(films_, code));
+        Tell(tool_.FileFailure(films_, code));
     return code;
 }
 
@@ -219,13 +239,13 @@ void TImport::Decided(TTextEncoding encoding) {
         return;
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE:
-        tool_.Error(say.Say(
+        Tell(say.Say(
             TText::ReadAsUtf16,
             {tool_.Shown(input_), say.Say(encoding == TTextEncoding::Utf16LE ? TText::LittleEndian
                                                                              : TText::BigEndian)}));
         return;
     case TTextEncoding::CodePage:
-        tool_.Error(say.Say(TText::ReadAsCodePage,
+        Tell(say.Say(TText::ReadAsCodePage,
                             {tool_.Shown(input_), std::to_string(encoder_.Number())}));
         return;
     }
@@ -292,6 +312,8 @@ void TImport::Film(const TCsvRow& row) {
         if (!result.Written()) {
             good = false;
             textErrors_ = textErrors_ || column < 3;
+            if (result.fault == TFieldFault::NotInCodePage && missing_++ == 0)
+                firstMissing_ = text;
             FieldError(field.line, column, FieldFault(field, text, column, result));
         } else if (result.changed) {
             TFilmTextRoom room;
@@ -356,7 +378,7 @@ void TImport::Fault(const TCsvReader& reader, const TInputText& text) {
         return;
     case TCsvFault::ReadFailed:
         ++errors_;
-        tool_.Error(say.Say(
+        Tell(say.Say(
             TText::FileFailure,
             {tool_.Shown(input_), say.Say(TText::ReadFailed, {tool_.Reason(reader.IoCode())})}));
         return;
@@ -384,7 +406,7 @@ void TImport::Fault(const TCsvReader& reader, const TInputText& text) {
 
 void TImport::More(std::uint64_t count) const {
     if (count > kMostShown)
-        tool_.Error(tool_.Messages.Say(TText::MoreNotShown, {std::to_string(count - kMostShown)}));
+        Tell(tool_.Messages.Say(TText::MoreNotShown, {std::to_string(count - kMostShown)}));
 }
 
 void TImport::Told(const TToldLater& told, TText summary,
@@ -392,24 +414,12 @@ void TImport::Told(const TToldLater& told, TText summary,
     if (told.count == 0)
         return;
     for (const std::string& line : told.lines)
-        tool_.Error(line);
+        Tell(line);
     More(told.count);
-    tool_.Error(tool_.Messages.Say(summary, values));
+    Tell(tool_.Messages.Say(summary, values));
 }
 
-int TImport::Run() {
-    // The input first, then the film file, and only then is the CSV read:
-    // a missing input is what the user hears of first, and a CSV is not
-    // read for a film file that cannot be written.
-    if (OpenInput() != ioOk)
-        return exitFailed;
-    if (!tool_.NotTheInput(inputHandle_, tool_.Shown(input_), films_) || OpenFilmFile() != ioOk)
-        return exitFailed;
-    const os::FileHandle handle = inputHandle_;
-    TInputText text([handle](void* data, std::size_t size,
-                             std::size_t& done) { return os::ReadNext(handle, data, size, done); },
-                    tool_.CodePage, options_.encoding,
-                    [this](TTextEncoding encoding, bool) { Decided(encoding); });
+void TImport::ReadAll(TInputText& text) {
     TCsvReader reader([&text](void* data, std::size_t size, std::size_t& done) {
         return text.Read(data, size, done);
     });
@@ -425,21 +435,76 @@ int TImport::Run() {
         }
     }
     Fault(reader, text);
+}
+
+bool TImport::ReadsCleanlyAs(TTextEncoding encoding) {
+    trial_ = true;
+    encoding_ = encoding;
+    if (OpenInput() != ioOk)
+        return false;
+    const os::FileHandle handle = inputHandle_;
+    TInputText text([handle](void* data, std::size_t size,
+                             std::size_t& done) { return os::ReadNext(handle, data, size, done); },
+                    tool_.CodePage, encoding_);
+    ReadAll(text);
+    return errors_ == 0;
+}
+
+// Read as what it is not, a file's every fault is a wrong one: the one
+// option that reads it is worth more than they are, told only where the
+// bytes show it. Text in the code page whose bytes chance to be UTF-8 ("ВЁ"
+// in 1251 is the UTF-8 of "¨") has characters the code page lacks for its
+// only faults; it is told so only once it was read through in the code
+// page without a fault (a file: the standard input cannot be read twice),
+// and with a text of it as each reading has it, since the bytes alone
+// cannot say which one is the file's ("8½" in UTF-8 is "8Вѕ" in 1251).
+void TImport::HintEncoding(const TInputText& text) {
+    const TMessages& say = tool_.Messages;
+    if (const auto utf16 = text.Utf16WithoutMark()) {
+        Tell(say.Say(TText::Utf16WithoutMark,
+                     {tool_.Shown(input_),
+                      *utf16 == TTextEncoding::Utf16LE ? "utf-16le" : "utf-16be"}));
+        return;
+    }
+    if (encoding_ || text.ByteOrderMark() || text.Encoding() != TTextEncoding::Utf8 ||
+        input_ == u"-" || missing_ == 0 || missing_ != errors_)
+        return;
+    if (!TImport(tool_).ReadsCleanlyAs(TTextEncoding::CodePage))
+        return;
+    const TCodePageUtf8 codePage(tool_.CodePage);
+    std::string there;
+    for (const char byte : firstMissing_) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        there.append(codePage.Bytes(b), codePage.Size(b));
+    }
+    Tell(say.Say(TText::CleanInCodePage, {tool_.Shown(input_), std::to_string(encoder_.Number()),
+                                          ShownText(firstMissing_), ShownText(there)}));
+}
+
+int TImport::Run() {
+    // The input first, then the film file, and only then is the CSV read:
+    // a missing input is what the user hears of first, and a CSV is not
+    // read for a film file that cannot be written.
+    if (OpenInput() != ioOk)
+        return exitFailed;
+    if (!tool_.NotTheInput(inputHandle_, tool_.Shown(input_), films_) || OpenFilmFile() != ioOk)
+        return exitFailed;
+    const os::FileHandle handle = inputHandle_;
+    TInputText text([handle](void* data, std::size_t size,
+                             std::size_t& done) { return os::ReadNext(handle, data, size, done); },
+                    tool_.CodePage, encoding_,
+                    [this](TTextEncoding encoding, bool) { Decided(encoding); });
+    ReadAll(text);
     inputFile_.Drop();
 
     const TMessages& say = tool_.Messages;
     if (errors_ != 0) {
         Abandon();
         More(errors_);
-        // Read as what it is not, a file's every fault is a wrong one: what
-        // would read it is worth more than they are.
-        if (const auto utf16 = text.Utf16WithoutMark())
-            tool_.Error(say.Say(TText::Utf16WithoutMark,
-                                {tool_.Shown(input_),
-                                 *utf16 == TTextEncoding::Utf16LE ? "utf-16le" : "utf-16be"}));
+        HintEncoding(text);
         if (textErrors_ && !options_.replace)
-            tool_.Error(say.Say(TText::ReplaceHint));
-        tool_.Error(say.Say(options_.append ? TText::NothingAdded : TText::NotWritten,
+            Tell(say.Say(TText::ReplaceHint));
+        Tell(say.Say(options_.append ? TText::NothingAdded : TText::NotWritten,
                             {tool_.Shown(input_), std::to_string(errors_)}));
         return exitFailed;
     }
@@ -447,7 +512,7 @@ int TImport::Run() {
     if (code == ioOk)
         code = options_.append ? appender_.Commit() : replacement_.Commit(options_.force);
     if (code != ioOk) {
-        tool_.Error(options_.append ? tool_.FileFailure(films_, code)
+        Tell(options_.append ? tool_.FileFailure(films_, code)
                                     : tool_.CommitFailure(replacement_, films_, code));
         Abandon();
         return exitFailed;

@@ -180,6 +180,11 @@ found); 2 a mistake on the command line.
     {TText::Utf16WithoutMark,
      "{0}: its bytes are those of UTF-16 without a byte-order mark; --encoding {1} reads it",
      "{0}: байты файла — это UTF-16 без метки порядка байтов; с --encoding {1} он читается"},
+    {TText::CleanInCodePage,
+     "{0}: read in code page {1}, it has none of these faults, and \"{2}\" is \"{3}\" there; "
+     "--encoding code-page reads it so",
+     "{0}: в кодовой странице {1} в нём нет ни одной из этих ошибок, и «{2}» там — «{3}»; с "
+     "--encoding code-page он читается так"},
     {TText::UnclosedQuote, "a quoted field that is never closed",
      "поле в кавычках нигде не закрыто"},
     {TText::TextAfterQuote,

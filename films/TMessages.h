@@ -60,6 +60,7 @@ enum class TText {
     NotUtf8,
     NotUtf16,
     Utf16WithoutMark,
+    CleanInCodePage,
     UnclosedQuote,
     TextAfterQuote,
     QuoteInPlainField,

@@ -1468,6 +1468,55 @@ TEST(Hint, IsGivenOnlyWhereTheBytesShowIt) {
     }
 }
 
+// A CSV in code page 1251 whose bytes chance to be UTF-8 ("ВЁ" is the UTF-8
+// of "¨") is read as UTF-8 and refused for characters the code page lacks;
+// read in the code page it has no fault, which one line more says, with a
+// text as each reading has it, and with that option the file is read.
+TEST(Hint, OfACodePageFileThatReadsAsUtf8NamesTheCodePage) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv",
+              "Title,Genre,Country,Year,Minutes\r\n\xC2\xA8,Drama,France,1999,95\r\n");
+    const TToolRun refused = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
+                                      u"--code-page", u"1251"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(ToUtf8(folder.Name("in.csv")) +
+                               ": read in code page 1251, it has none of these faults, and "
+                               "\"¨\" is \"ВЁ\" there; --encoding code-page reads it so\n"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(FilesIn(folder.Path()) == std::vector<std::string>{"in.csv"});
+    const TToolRun read = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
+                                   u"--code-page", u"1251", u"--encoding", u"code-page"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    const TToolRun back = RunTool({u"export", folder.Name("f.dat"), u"--code-page", u"1251"});
+    EXPECT_NE(back.out.find("ВЁ,Drama,France,1999,95"), std::string::npos) << back.out;
+}
+
+// No code-page hint where the code page would not read the file cleanly,
+// nor where UTF-8 found more than characters the code page lacks.
+TEST(Hint, OfTheCodePageIsGivenOnlyWhereItReadsTheFileCleanly) {
+    const std::string csvs[] = {
+        // Twice as long in the code page as its field holds.
+        "Title,Genre,Country,Year,Minutes\r\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" +
+            std::string(16, 'x') + ",Drama,France,1999,95\r\n",
+        // A year that is no number, however the file is read.
+        "Title,Genre,Country,Year,Minutes\r\n\xC2\xA8,Drama,France,19x9,95\r\n",
+        // Only a stray byte: UTF-8 with a fault of its own.
+        "Title,Genre,Country,Year,Minutes\r\nЁж Al\xD0pha,Drama,France,1999,95\r\n",
+        // A character the code page lacks, and a stray byte after it.
+        "Title,Genre,Country,Year,Minutes\r\n\xC2\xA8,Drama,France,1999,95\r\n"
+        "Ёж Al\xD0pha,Drama,France,1999,95\r\n",
+    };
+    for (const std::string& csv : csvs) {
+        TTempFolder folder;
+        WriteText(folder.Path() / "in.csv", csv);
+        const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
+                                      u"--code-page", u"1251"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.find("--encoding code-page"), std::string::npos) << run.err;
+    }
+}
+
 // ---- What import tells of the films it wrote ----
 
 TEST(Import, WithReplaceNamesEveryTextItChanged) {
