@@ -2,7 +2,8 @@
 // imported into a new film file or appended to one:
 // the tool never crashes and never leaves part of a film file. Either it
 // succeeds, and the film file holds exactly the films of the CSV's rows,
-// which export gives back, or it fails with a message, and the new film
+// which export gives back (the same bytes on one processor or several), or
+// it fails with a message, and the new film
 // file is not there, the appended one holds its old bytes, and nothing else
 // is left in the folder.
 
@@ -34,10 +35,10 @@ const fs::path& Folder() {
     return folder.Path();
 }
 
-int Run(const std::vector<std::u16string>& arguments, std::string& out) {
+int Run(const std::vector<std::u16string>& arguments, std::string& out, unsigned processors = 1) {
     TStringOutput output;
     TStringOutput errors;
-    const TToolEnvironment environment{output, errors, -1, TLanguage::English, 2026};
+    const TToolEnvironment environment{output, errors, -1, TLanguage::English, 2026, processors};
     const int status = RunFilmsTool(arguments, environment);
     out = output.text;
     // A failure always says why.
@@ -158,6 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a spreadsheet's formula, and every number as the number it was.
     std::string exported;
     Check(Run({u"export", films.u16string(), u"--code-page", codePage.argument}, exported) == 0);
+    // On several processors, the same bytes.
+    std::string exportedOnThree;
+    Check(Run({u"export", films.u16string(), u"--code-page", codePage.argument}, exportedOnThree,
+              3) == 0);
+    Check(exportedOnThree == exported);
     const auto back = DataRows(exported, TTextEncoding::Utf8, codePage.number);
     Check(back.size() == rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
