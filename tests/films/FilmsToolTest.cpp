@@ -1687,7 +1687,11 @@ constexpr std::size_t kBlock = 4096;
 INSTANTIATE_TEST_SUITE_P(Sizes, ExportOnProcessors,
                          testing::Values(TManyCase{0, 0}, TManyCase{0, 5}, TManyCase{1, 0},
                                          TManyCase{kBlock - 1, 0}, TManyCase{kBlock, 67},
-                                         TManyCase{kBlock + 1, 0}, TManyCase{11 * kBlock + 7, 1}));
+                                         TManyCase{kBlock + 1, 0}, TManyCase{11 * kBlock + 7, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.films) + "FilmsAnd" +
+                                    std::to_string(info.param.tail) + "Bytes";
+                         });
 
 // A read or a write that fails at any block, on one processor or many: the
 // same output up to it, the same failure told, and no CSV left behind.
