@@ -99,6 +99,12 @@ private:
         if (!trial_)
             tool_.Error(text);
     }
+    TInputText::TSource InputSource() const {
+        const os::FileHandle handle = inputHandle_;
+        return [handle](void* data, std::size_t size, std::size_t& done) {
+            return os::ReadNext(handle, data, size, done);
+        };
+    }
     void ReadAll(TInputText& text);
     void HintEncoding(const TInputText& text);
     void Abandon() {
@@ -217,7 +223,7 @@ TIoResult TImport::OpenFilmFile() {
         // Records written after part of one would all be out of step.
         if (const std::uint64_t tail = appender_.OriginalSize() % FilmRecordSize; tail != 0) {
             Tell(tool_.Messages.Say(TText::AppendPartial,
-                                           {tool_.Shown(films_), std::to_string(tail)}));
+                                    {tool_.Shown(films_), std::to_string(tail)}));
             return ioAccessDenied;
         }
         return ioOk;
@@ -246,7 +252,7 @@ void TImport::Decided(TTextEncoding encoding) {
         return;
     case TTextEncoding::CodePage:
         Tell(say.Say(TText::ReadAsCodePage,
-                            {tool_.Shown(input_), std::to_string(encoder_.Number())}));
+                     {tool_.Shown(input_), std::to_string(encoder_.Number())}));
         return;
     }
 }
@@ -442,10 +448,7 @@ bool TImport::ReadsCleanlyAs(TTextEncoding encoding) {
     encoding_ = encoding;
     if (OpenInput() != ioOk)
         return false;
-    const os::FileHandle handle = inputHandle_;
-    TInputText text([handle](void* data, std::size_t size,
-                             std::size_t& done) { return os::ReadNext(handle, data, size, done); },
-                    tool_.CodePage, encoding_);
+    TInputText text(InputSource(), tool_.CodePage, encoding_);
     ReadAll(text);
     return errors_ == 0;
 }
@@ -461,9 +464,9 @@ bool TImport::ReadsCleanlyAs(TTextEncoding encoding) {
 void TImport::HintEncoding(const TInputText& text) {
     const TMessages& say = tool_.Messages;
     if (const auto utf16 = text.Utf16WithoutMark()) {
-        Tell(say.Say(TText::Utf16WithoutMark,
-                     {tool_.Shown(input_),
-                      *utf16 == TTextEncoding::Utf16LE ? "utf-16le" : "utf-16be"}));
+        Tell(say.Say(
+            TText::Utf16WithoutMark,
+            {tool_.Shown(input_), *utf16 == TTextEncoding::Utf16LE ? "utf-16le" : "utf-16be"}));
         return;
     }
     if (encoding_ || text.ByteOrderMark() || text.Encoding() != TTextEncoding::Utf8 ||
@@ -489,10 +492,7 @@ int TImport::Run() {
         return exitFailed;
     if (!tool_.NotTheInput(inputHandle_, tool_.Shown(input_), films_) || OpenFilmFile() != ioOk)
         return exitFailed;
-    const os::FileHandle handle = inputHandle_;
-    TInputText text([handle](void* data, std::size_t size,
-                             std::size_t& done) { return os::ReadNext(handle, data, size, done); },
-                    tool_.CodePage, encoding_,
+    TInputText text(InputSource(), tool_.CodePage, encoding_,
                     [this](TTextEncoding encoding, bool) { Decided(encoding); });
     ReadAll(text);
     inputFile_.Drop();
@@ -505,7 +505,7 @@ int TImport::Run() {
         if (textErrors_ && !options_.replace)
             Tell(say.Say(TText::ReplaceHint));
         Tell(say.Say(options_.append ? TText::NothingAdded : TText::NotWritten,
-                            {tool_.Shown(input_), std::to_string(errors_)}));
+                     {tool_.Shown(input_), std::to_string(errors_)}));
         return exitFailed;
     }
     TIoResult code = Flush();
@@ -513,7 +513,7 @@ int TImport::Run() {
         code = options_.append ? appender_.Commit() : replacement_.Commit(options_.force);
     if (code != ioOk) {
         Tell(options_.append ? tool_.FileFailure(films_, code)
-                                    : tool_.CommitFailure(replacement_, films_, code));
+                             : tool_.CommitFailure(replacement_, films_, code));
         Abandon();
         return exitFailed;
     }

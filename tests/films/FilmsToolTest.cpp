@@ -1293,8 +1293,7 @@ TEST(Import, ToAFilmFileItMayNotWriteReadsNoCsv) {
     const TToolRun run =
         RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--force"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("f.dat")) +
-                           ": a read-only file\n");
+    EXPECT_EQ(run.err, "videoteka-films: " + ToUtf8(folder.Name("f.dat")) + ": a read-only file\n");
 }
 
 // A doubled quote after a byte that is not UTF-8 ends the reading there,
@@ -1324,8 +1323,8 @@ TEST(Refusal, OfAnOrdinaryFileNamesNoCauseItDidNotSee) {
     TToolRun run;
     {
         TInjectedFaults faults({{os::TSysCall::Rename, 1, os::TSysFault::AccessDenied}});
-        run = RunTool({u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv"),
-                       u"--force"});
+        run = RunTool(
+            {u"export", folder.Name("films.dat"), u"-o", folder.Name("out.csv"), u"--force"});
         EXPECT_TRUE(faults.AllFired());
     }
     EXPECT_EQ(run.status, 1);
@@ -1350,8 +1349,8 @@ enum class THold { Window, SharingWrites, NotSharingWrites, NotShared };
 struct THeldCase {
     const char* name;
     THold hold;
-    bool import;  // import in.csv, else export films.dat
-    bool input;   // the input is held, else the output
+    bool import; // import in.csv, else export films.dat
+    bool input;  // the input is held, else the output
     TLanguage language;
     const char* want;
 };
@@ -1382,10 +1381,10 @@ TEST_P(HeldFile, IsSaidToBeOpenInAnotherProgram) {
                             share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(other, INVALID_HANDLE_VALUE);
     }
-    const TToolRun run = RunTool({c.import ? u"import" : u"export",
-                                  folder.Name(c.import ? "in.csv" : "films.dat"), u"-o",
-                                  folder.Name(output), u"--force"},
-                                 c.language);
+    const TToolRun run =
+        RunTool({c.import ? u"import" : u"export", folder.Name(c.import ? "in.csv" : "films.dat"),
+                 u"-o", folder.Name(output), u"--force"},
+                c.language);
     if (other != INVALID_HANDLE_VALUE)
         CloseHandle(other);
     window.Drop();
@@ -1418,8 +1417,8 @@ INSTANTIATE_TEST_SUITE_P(
                   TLanguage::English, kOpenElsewhere},
         THeldCase{"CsvToImportOpenUnshared", THold::NotShared, true, true, TLanguage::Russian,
                   "открыт в другой программе; закройте его там и повторите"},
-        THeldCase{"FilmFileToExportOpenUnshared", THold::NotShared, false, true,
-                  TLanguage::English, kOpenElsewhere}),
+        THeldCase{"FilmFileToExportOpenUnshared", THold::NotShared, false, true, TLanguage::English,
+                  kOpenElsewhere}),
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 
@@ -1436,9 +1435,9 @@ TEST(Hint, OfUtf16WithoutAMarkNamesTheEncodingThatReadsIt) {
         const std::string encoding = little ? "utf-16le" : "utf-16be";
         TTempFolder folder;
         WriteText(folder.Path() / "in.csv", Utf16(csv, little));
-        const TToolRun refused = RunTool(
-            {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"},
-            TLanguage::Russian);
+        const TToolRun refused = RunTool({u"import", folder.Name("in.csv"), u"-o",
+                                          folder.Name("f.dat"), u"--code-page", u"1251"},
+                                         TLanguage::Russian);
         EXPECT_EQ(refused.status, 1);
         EXPECT_NE(refused.err.find(ToUtf8(folder.Name("in.csv")) +
                                    ": байты файла — это UTF-16 без метки порядка байтов; с "
@@ -1446,8 +1445,9 @@ TEST(Hint, OfUtf16WithoutAMarkNamesTheEncodingThatReadsIt) {
                                    encoding + " он читается\n"),
                   std::string::npos)
             << refused.err;
-        const TToolRun read = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
-                                       u"--code-page", u"1251", u"--encoding", U16(encoding)});
+        const TToolRun read =
+            RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page",
+                     u"1251", u"--encoding", U16(encoding)});
         EXPECT_EQ(read.status, 0) << read.err;
     }
 }
@@ -1462,7 +1462,8 @@ TEST(Hint, IsGivenOnlyWhereTheBytesShowIt) {
     for (const std::string& csv : csvs) {
         TTempFolder folder;
         WriteText(folder.Path() / "in.csv", csv);
-        const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+        const TToolRun run =
+            RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.find("--encoding utf-16"), std::string::npos) << run.err;
     }
@@ -1476,8 +1477,8 @@ TEST(Hint, OfACodePageFileThatReadsAsUtf8NamesTheCodePage) {
     TTempFolder folder;
     WriteText(folder.Path() / "in.csv",
               "Title,Genre,Country,Year,Minutes\r\n\xC2\xA8,Drama,France,1999,95\r\n");
-    const TToolRun refused = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"),
-                                      u"--code-page", u"1251"});
+    const TToolRun refused = RunTool(
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find(ToUtf8(folder.Name("in.csv")) +
                                ": read in code page 1251, it has none of these faults, and "
