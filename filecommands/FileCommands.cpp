@@ -65,9 +65,7 @@ void LoadFilmRecords(TFilmSession& session, TStringGrid& grid) {
     const TAnsiCodePage& codePage = TAnsiCodePage::System();
     bool weighed = false;
     for (;;) {
-        const bool atEnd = file.AtEnd();
-        IoCheck(file);
-        if (atEnd)
+        if (IoCheck(file.AtEnd(), file))
             break;
         // The first look at the size tells how many records there are: the
         // one time to weigh them against memory.
@@ -82,7 +80,8 @@ void LoadFilmRecords(TFilmSession& session, TStringGrid& grid) {
         const auto wanted = static_cast<std::size_t>(
             std::clamp<std::uint64_t>(file.RecordsAhead(), 1, room));
         auto films = std::make_shared<TLoadedFilms>(wanted, codePage);
-        const std::size_t read = file.ReadRecords(films->Records(), wanted);
+        const TIoAnswer<std::size_t> answer = file.ReadRecords(films->Records(), wanted);
+        const std::size_t read = answer.value;
         if (read > 0) {
             films->SetCount(read);
             session.FilmBuffer = films->Record(read - 1);
@@ -94,7 +93,7 @@ void LoadFilmRecords(TFilmSession& session, TStringGrid& grid) {
             grid.SetRowCount(session.RecordsLoaded + 1);
             grid.LoadRows(firstRow, std::move(films), 0, read);
         }
-        IoCheck(file);
+        IoCheck(answer.code, file);
     }
 }
 
@@ -104,15 +103,13 @@ void CreateFilmFile(TFilmSession& session, const std::u16string& name) {
     LookUpTypedName(name);
     TFilmFile& file = session.FilmFile;
     file.BindName(name);
-    file.CreateEmpty();
-    IoCheck(file);
+    IoCheck(file.CreateEmpty(), file);
 }
 
 void OpenAndLoadFilmFile(TFilmSession& session, TStringGrid& grid, const std::u16string& name) {
     TFilmFile& file = session.FilmFile;
     BindUnlessMissing(file, name);
-    file.OpenExisting();
-    IoCheck(file);
+    IoCheck(file.OpenExisting(), file);
     try {
         LoadFilmRecords(session, grid);
     } catch (...) {
@@ -120,18 +117,15 @@ void OpenAndLoadFilmFile(TFilmSession& session, TStringGrid& grid, const std::u1
         // failure left it: a write after it would land on a film that was
         // never loaded, or past a shortened end. Closed, the file takes no
         // write; the name stays bound, and what was loaded stays.
-        file.CloseRecordFile();
-        static_cast<void>(file.TakeIoResult()); // the failure being shown is the load's
+        static_cast<void>(file.CloseRecordFile()); // the failure being shown is the load's
         throw;
     }
 }
 
 void WriteFilmBufferAndClose(TFilmSession& session) {
     TFilmFile& file = session.FilmFile;
-    file.WriteRecord(session.FilmBuffer);
-    IoCheck(file);
-    file.CloseRecordFile();
-    IoCheck(file);
+    IoCheck(file.WriteRecord(session.FilmBuffer), file);
+    IoCheck(file.CloseRecordFile(), file);
 }
 
 void DeleteFilmFile(TFilmSession& session, const std::u16string& name) {
@@ -147,6 +141,5 @@ void DeleteFilmFile(TFilmSession& session, const std::u16string& name) {
         break;
     }
     file.BindName(name);
-    file.DeleteNamed();
-    IoCheck(file);
+    IoCheck(file.DeleteNamed(), file);
 }

@@ -3,7 +3,7 @@
 #include "filmfile/EInOutError.h"
 #include "filmfile/TFilmFile.h"
 
-void IoCheck(TFilmFile& file) {
-    if (const TIoResult code = file.TakeIoResult(); code != ioOk)
+void IoCheck(TIoResult code, const TFilmFile& file) {
+    if (code != ioOk)
         throw EInOutError(code, file.Name());
 }

@@ -10,15 +10,6 @@ TFilmFile::~TFilmFile() {
     DropFile();
 }
 
-TIoResult TFilmFile::TakeIoResult() noexcept {
-    return std::exchange(ioResult_, ioOk);
-}
-
-void TFilmFile::Fail(TIoResult code) noexcept {
-    if (code != ioOk)
-        ioResult_ = code;
-}
-
 void TFilmFile::ForgetCache() noexcept {
     knownRecords_ = 0;
     blockFirst_ = 0;
@@ -43,67 +34,52 @@ void TFilmFile::BindName(std::u16string name) {
     state_ = TState::Closed;
 }
 
-void TFilmFile::CreateEmpty() {
-    Open(true);
+TIoResult TFilmFile::CreateEmpty() {
+    return Open(true);
 }
 
-void TFilmFile::OpenExisting() {
-    Open(false);
+TIoResult TFilmFile::OpenExisting() {
+    return Open(false);
 }
 
-void TFilmFile::Open(bool create) {
-    if (state_ == TState::Unassigned) {
-        Fail(ioNotAssigned);
-        return;
-    }
+TIoResult TFilmFile::Open(bool create) {
+    if (state_ == TState::Unassigned)
+        return ioNotAssigned;
     DropFile();
-    if (NameTooLong()) {
-        Fail(ioPathNotFound);
-        return;
-    }
+    if (NameTooLong())
+        return ioPathNotFound;
     if (name_.empty()) {
         standard_ = create ? os::StandardOutput() : os::StandardInput();
         state_ = TState::Open;
-        return;
+        return ioOk;
     }
     if (const TIoResult code =
             create ? os::CreateEmptyFile(name_, file_) : os::OpenExistingFile(name_, file_);
-        code != ioOk) {
-        Fail(code);
-        return;
-    }
+        code != ioOk)
+        return code;
     state_ = TState::Open;
     reader_ = TFilmRecordReader(file_.Handle());
     if (create)
         seenSize_ = 0;
+    return ioOk;
 }
 
-void TFilmFile::ReadRecord(TFilmRecord& buffer) {
-    if (state_ != TState::Open) {
-        Fail(ioNotOpenForInput);
-        return;
-    }
-    if (Standard())
-        ReadNextRecord(buffer);
-    else
-        ReadBlockedRecord(buffer);
+TIoResult TFilmFile::ReadRecord(TFilmRecord& buffer) {
+    if (state_ != TState::Open)
+        return ioNotOpenForInput;
+    return Standard() ? ReadNextRecord(buffer) : ReadBlockedRecord(buffer);
 }
 
-std::size_t TFilmFile::ReadRecords(TFilmRecord* records, std::size_t count) {
-    if (state_ != TState::Open) {
-        Fail(ioNotOpenForInput);
-        return 0;
-    }
+TIoAnswer<std::size_t> TFilmFile::ReadRecords(TFilmRecord* records, std::size_t count) {
+    if (state_ != TState::Open)
+        return {ioNotOpenForInput, 0};
     if (Standard()) {
         // A record at a time, as a pipe may give part of one.
         std::size_t read = 0;
-        for (; read < count; ++read) {
-            const std::uint64_t before = position_;
-            ReadNextRecord(records[read]);
-            if (position_ == before)
-                break;
-        }
-        return read;
+        for (; read < count; ++read)
+            if (const TIoResult code = ReadNextRecord(records[read]); code != ioOk)
+                return {code, read};
+        return {ioOk, read};
     }
     reader_.Seek(position_);
     std::size_t read = 0;
@@ -111,60 +87,52 @@ std::size_t TFilmFile::ReadRecords(TFilmRecord* records, std::size_t count) {
     // The whole records that came before a failure are good, as with a block.
     position_ += read;
     if (read < count)
-        Fail(code != ioOk ? code : ioReadBeyondEnd);
-    return read;
+        return {code != ioOk ? code : ioReadBeyondEnd, read};
+    return {ioOk, read};
 }
 
 // A record that cannot be read whole leaves the buffer as it was: half of
 // one film over half of another is no film at all.
-void TFilmFile::ReadNextRecord(TFilmRecord& buffer) {
+TIoResult TFilmFile::ReadNextRecord(TFilmRecord& buffer) {
     TFilmRecord record;
     std::size_t done = 0;
-    if (const TIoResult code = os::ReadNext(standard_, record.Bytes(), FilmRecordSize, done); code != ioOk) {
-        Fail(code);
-        return;
-    }
-    if (done < FilmRecordSize) {
-        Fail(ioReadBeyondEnd);
-        return;
-    }
+    if (const TIoResult code = os::ReadNext(standard_, record.Bytes(), FilmRecordSize, done); code != ioOk)
+        return code;
+    if (done < FilmRecordSize)
+        return ioReadBeyondEnd;
     buffer = record;
     ++position_;
+    return ioOk;
 }
 
-void TFilmFile::ReadBlockedRecord(TFilmRecord& buffer) {
+TIoResult TFilmFile::ReadBlockedRecord(TFilmRecord& buffer) {
     if (position_ < blockFirst_ || position_ >= blockFirst_ + block_.size()) {
         reader_.Seek(position_);
         blockFirst_ = position_;
         // The whole records that came before a failure are good; the read
         // after them meets the failure again and reports it then.
         const TIoResult code = reader_.Next(block_);
-        if (block_.empty()) {
-            Fail(code != ioOk ? code : ioReadBeyondEnd);
-            return;
-        }
+        if (block_.empty())
+            return code != ioOk ? code : ioReadBeyondEnd;
     }
     buffer = block_[position_ - blockFirst_];
     ++position_;
+    return ioOk;
 }
 
-void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
-    if (state_ != TState::Open) {
-        Fail(ioNotOpenForOutput);
-        return;
-    }
+TIoResult TFilmFile::WriteRecord(const TFilmRecord& buffer) {
+    if (state_ != TState::Open)
+        return ioNotOpenForOutput;
     ForgetCache();
     std::size_t done = 0;
     if (Standard()) {
         TIoResult code = os::WriteNext(standard_, buffer.Bytes(), FilmRecordSize, done);
         if (code == ioOk)
             code = os::SyncFile(standard_);
-        if (code != ioOk) {
-            Fail(code);
-            return;
-        }
+        if (code != ioOk)
+            return code;
         ++position_;
-        return;
+        return ioOk;
     }
     // The file is shared and nothing is locked: another program may have
     // deleted it, added films to it or emptied it since this handle looked.
@@ -177,8 +145,7 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     if (const TIoResult code = StillAsSeen(file_.Handle(), seenSize_, &sizeBefore); code != ioOk) {
         if (code == ioFileChanged)
             DropFile();
-        Fail(code);
-        return;
+        return code;
     }
     // A film file is whole records: a write that fails part of the way must
     // not leave the start of a record behind it, so the size it had
@@ -199,11 +166,11 @@ void TFilmFile::WriteRecord(const TFilmRecord& buffer) {
             os::SetFileSize(file_.Handle(), sizeBefore) == ioOk)
             sizeNow = sizeBefore;
         seenSize_ = sizeNow;
-        Fail(code);
-        return;
+        return code;
     }
     seenSize_ = std::max(sizeBefore, offset + FilmRecordSize);
     ++position_;
+    return ioOk;
 }
 
 // Between the write and now another program may have loaded the file,
@@ -221,58 +188,46 @@ bool TFilmFile::StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset,
            std::memcmp(there.Bytes(), buffer.Bytes(), done) == 0;
 }
 
-bool TFilmFile::AtEnd() {
-    if (state_ != TState::Open) {
-        Fail(ioNotOpenForInput);
-        return true;
-    }
+TIoAnswer<bool> TFilmFile::AtEnd() {
+    if (state_ != TState::Open)
+        return {ioNotOpenForInput, true};
     if (Standard()) {
         // A terminal or a pipe counts as empty, so a load never waits for
         // input that may never come.
         std::uint64_t bytes = 0;
-        if (const TIoResult code = os::BytesAfterPosition(standard_, bytes); code != ioOk) {
-            Fail(code);
-            return true;
-        }
+        if (const TIoResult code = os::BytesAfterPosition(standard_, bytes); code != ioOk)
+            return {code, true};
         // Counted as a file's are, so that a load weighs a redirected file
         // against memory too.
         knownRecords_ = position_ + WholeRecords(bytes);
-        return bytes < FilmRecordSize;
+        return {ioOk, bytes < FilmRecordSize};
     }
     if (position_ < knownRecords_)
-        return false;
+        return {ioOk, false};
     std::uint64_t size = 0;
-    if (const TIoResult code = os::FileSize(file_.Handle(), size); code != ioOk) {
-        Fail(code);
-        return true;
-    }
+    if (const TIoResult code = os::FileSize(file_.Handle(), size); code != ioOk)
+        return {code, true};
     knownRecords_ = WholeRecords(size);
     seenSize_ = size;
-    return position_ >= knownRecords_;
+    return {ioOk, position_ >= knownRecords_};
 }
 
-void TFilmFile::CloseRecordFile() {
-    if (state_ != TState::Open) {
-        Fail(ioNotOpenForInput);
-        return;
-    }
+TIoResult TFilmFile::CloseRecordFile() {
+    if (state_ != TState::Open)
+        return ioNotOpenForInput;
     // The close this command asked for, whose failure the user hears of;
     // the rest is letting go, as any drop does.
     const TIoResult code = file_.Close();
     DropFile();
-    Fail(code);
+    return code;
 }
 
-void TFilmFile::DeleteNamed() {
-    if (state_ == TState::Unassigned) {
-        Fail(ioNotAssigned);
-        return;
-    }
-    if (NameTooLong()) {
-        Fail(ioPathNotFound);
-        return;
-    }
-    Fail(os::RemoveFile(name_));
+TIoResult TFilmFile::DeleteNamed() {
+    if (state_ == TState::Unassigned)
+        return ioNotAssigned;
+    if (NameTooLong())
+        return ioPathNotFound;
+    return os::RemoveFile(name_);
 }
 
 os::TEntry TFilmFile::LookUp(const std::u16string& name) {

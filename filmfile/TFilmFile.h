@@ -12,8 +12,8 @@
 
 // The film-file handle: a bound name and, while Open, the file of that name
 // opened for reading and writing, positioned on a record. No operation
-// throws; a failing one leaves its result code, which IoCheck turns into an
-// EInOutError.
+// throws; each answers its result code, which IoCheck turns into an
+// EInOutError, and which may not be dropped unsaid.
 class TFilmFile {
 public:
     enum class TState { Unassigned, Closed, Open };
@@ -38,44 +38,39 @@ public:
         return knownRecords_ > position_ ? knownRecords_ - position_ : 0;
     }
 
-    // The code of the last operation that failed, ioOk when none did.
-    TIoResult IoResult() const noexcept { return ioResult_; }
-    // Gives the code and resets it to ioOk.
-    TIoResult TakeIoResult() noexcept;
-
     // Never fails. A file that is Open is closed first, so that it stays
     // nobody's open file until the process ends.
     void BindName(std::u16string name);
     // The empty name stands for the standard output.
-    void CreateEmpty();
+    TIoResult CreateEmpty();
     // The empty name stands for the standard input.
-    void OpenExisting();
-    void ReadRecord(TFilmRecord& buffer);
+    TIoResult OpenExisting();
+    TIoResult ReadRecord(TFilmRecord& buffer);
     // Up to `count` records from the position on, straight into `records`
     // with one read where the file allows; the whole records read, which
     // the position passes. Fewer than asked fail as ReadRecord would at the
     // first one missing, with what the system said or ioReadBeyondEnd.
-    std::size_t ReadRecords(TFilmRecord* records, std::size_t count);
+    TIoAnswer<std::size_t> ReadRecords(TFilmRecord* records, std::size_t count);
     // Counts as done once the record is on the disk. Other programs may use
     // the file too: one that has deleted it, or changed its size, since this
     // handle last saw it gets nothing written over its work; the file is
     // closed instead, with ioFileChanged.
-    void WriteRecord(const TFilmRecord& buffer);
-    // At or past the last whole record of the file's current size.
-    bool AtEnd();
-    void CloseRecordFile();
-    void DeleteNamed();
+    TIoResult WriteRecord(const TFilmRecord& buffer);
+    // At or past the last whole record of the file's current size; a handle
+    // that cannot tell counts as at its end.
+    TIoAnswer<bool> AtEnd();
+    TIoResult CloseRecordFile();
+    TIoResult DeleteNamed();
 
     // What the name names; a name longer than the handle takes is invalid.
     // File: an entry of that name exists and is not a folder.
     static os::TEntry LookUp(const std::u16string& name);
 
 private:
-    void Open(bool create);
-    void ReadNextRecord(TFilmRecord& buffer);
-    void ReadBlockedRecord(TFilmRecord& buffer);
+    TIoResult Open(bool create);
+    TIoResult ReadNextRecord(TFilmRecord& buffer);
+    TIoResult ReadBlockedRecord(TFilmRecord& buffer);
     bool StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset, std::size_t done) const;
-    void Fail(TIoResult code) noexcept;
     void DropFile() noexcept;
     void ForgetCache() noexcept;
     bool NameTooLong() const noexcept { return name_.size() > MaxNameLength; }
@@ -89,7 +84,6 @@ private:
     os::FileHandle standard_ = os::NoFile;
     bool Standard() const noexcept { return !file_.IsOpen(); }
     std::uint64_t position_ = 0;
-    TIoResult ioResult_ = ioOk;
 
     // The file's size as this handle last saw it: when it made or emptied
     // the file, each time a load asked, after its own writes. Until it has

@@ -65,6 +65,14 @@ enum class [[nodiscard]] TIoResult : int {
 
 using enum TIoResult;
 
+// A result and the value that comes with it, for an operation that answers
+// both: the value counts as far as the code says.
+template <typename T> struct [[nodiscard]] TIoAnswer {
+    TIoResult code = ioOk;
+    T value{};
+    bool operator==(const TIoAnswer&) const = default;
+};
+
 // The number, as a message shows it: for a test's report of a wrong code.
 std::ostream& operator<<(std::ostream& out, TIoResult code);
 

@@ -58,9 +58,9 @@ TEST_P(CommandsByState, DoWhatTheirCellSays) {
     const TCommandCase& c = GetParam();
     if (c.before != TState::Unassigned)
         filmFile.BindName(earlier.u16string());
-    if (c.before == TState::Open)
-        filmFile.OpenExisting();
-    ASSERT_EQ(filmFile.TakeIoResult(), ioOk);
+    if (c.before == TState::Open) {
+        ASSERT_EQ(filmFile.OpenExisting(), ioOk);
+    }
     const fs::path name = c.nameExists ? named : missing;
 
     const TFailure failure = FailureOf([&] {

@@ -51,26 +51,24 @@ TEST(InOutError, IsARuntimeError) {
     }
 }
 
-TEST(IoCheck, ThrowsTheFailureOfTheLastOperationAndResetsTheResult) {
+TEST(IoCheck, ThrowsTheFailureOfTheOperationItTakes) {
     TFilmFile file;
-    file.CloseRecordFile(); // Unassigned: ioNotOpenForInput
     try {
-        IoCheck(file);
+        IoCheck(file.CloseRecordFile(), file); // Unassigned: ioNotOpenForInput
         FAIL() << "IoCheck did not throw";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.ErrorCode(), ioNotOpenForInput);
         EXPECT_STREQ(error.what(), "I/O error 103");
     }
-    EXPECT_EQ(file.IoResult(), ioOk);
-    EXPECT_NO_THROW(IoCheck(file));
+    EXPECT_NO_THROW(IoCheck(ioOk, file));
+    EXPECT_TRUE(IoCheck(TIoAnswer<bool>{ioOk, true}, file));
 }
 
 TEST(IoCheck, NamesTheBoundFileForCode3) {
     TFilmFile file;
     file.BindName(u"no such folder/films.dat");
-    file.OpenExisting();
     try {
-        IoCheck(file);
+        IoCheck(file.OpenExisting(), file);
         FAIL() << "IoCheck did not throw";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.ErrorCode(), ioPathNotFound);

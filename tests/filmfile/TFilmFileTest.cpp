@@ -41,6 +41,9 @@ constexpr TIoResult kDeleteWhileOpen = static_cast<TIoResult>(ERROR_SHARING_VIOL
 constexpr TIoResult kDeleteWhileOpen = ioOk;
 #endif
 
+const TIoAnswer<bool> kAtEnd{ioOk, true};
+const TIoAnswer<bool> kNotAtEnd{ioOk, false};
+
 class FilmFileTest : public testing::Test {
 protected:
     fs::path Make(const std::string& leaf, const TBytes& bytes) {
@@ -53,7 +56,7 @@ protected:
     fs::path MakeAndOpen(const TBytes& bytes) {
         const fs::path path = Make("films.dat", bytes);
         file.BindName(path.u16string());
-        file.OpenExisting();
+        EXPECT_EQ(file.OpenExisting(), ioOk);
         return path;
     }
 
@@ -65,32 +68,27 @@ protected:
 
 enum class TOp { CreateEmpty, OpenExisting, ReadRecord, WriteRecord, AtEnd, Close, DeleteNamed };
 
-// Runs one operation of the handle; answers what AtEnd answered, if it ran.
-bool RunOp(TFilmFile& file, TOp op) {
+// Runs one operation of the handle; answers its code, and what AtEnd
+// answered, if it ran.
+TIoAnswer<bool> RunOp(TFilmFile& file, TOp op) {
     TFilmRecord buffer;
     switch (op) {
     case TOp::CreateEmpty:
-        file.CreateEmpty();
-        break;
+        return {file.CreateEmpty()};
     case TOp::OpenExisting:
-        file.OpenExisting();
-        break;
+        return {file.OpenExisting()};
     case TOp::ReadRecord:
-        file.ReadRecord(buffer);
-        break;
+        return {file.ReadRecord(buffer)};
     case TOp::WriteRecord:
-        file.WriteRecord(buffer);
-        break;
+        return {file.WriteRecord(buffer)};
     case TOp::AtEnd:
         return file.AtEnd();
     case TOp::Close:
-        file.CloseRecordFile();
-        break;
+        return {file.CloseRecordFile()};
     case TOp::DeleteNamed:
-        file.DeleteNamed();
-        break;
+        return {file.DeleteNamed()};
     }
-    return false;
+    return {};
 }
 
 struct TOpCase {
@@ -108,21 +106,19 @@ TEST_P(OperationsByState, SetTheResultCodeOfTheTable) {
     const fs::path films = Make("films.dat", BytesOf({kFilmA, kFilmB}));
     if (c.before != TState::Unassigned)
         file.BindName(films.u16string());
-    if (c.before == TState::Open)
-        file.OpenExisting();
+    if (c.before == TState::Open) {
+        ASSERT_EQ(file.OpenExisting(), ioOk);
+    }
     ASSERT_EQ(file.State(), c.before);
-    ASSERT_EQ(file.IoResult(), ioOk);
 
-    const bool atEnd = RunOp(file, c.op);
+    const TIoAnswer<bool> answer = RunOp(file, c.op);
     // A handle that is not open answers "at the end", so no loop reads on.
     if (c.op == TOp::AtEnd) {
-        EXPECT_EQ(atEnd, c.before != TState::Open);
+        EXPECT_EQ(answer.value, c.before != TState::Open);
     }
 
-    EXPECT_EQ(file.IoResult(), c.wantCode);
+    EXPECT_EQ(answer.code, c.wantCode);
     EXPECT_EQ(file.State(), c.wantState);
-    EXPECT_EQ(file.TakeIoResult(), c.wantCode);
-    EXPECT_EQ(file.IoResult(), ioOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,13 +163,12 @@ TEST_F(FilmFileTest, ReadsTheRecordsInOrderUntilTheEnd) {
 
     TFilmRecord buffer;
     for (const TFilmRecord& want : {kFilmA, kFilmB, kFilmC}) {
-        EXPECT_FALSE(file.AtEnd());
-        file.ReadRecord(buffer);
+        EXPECT_EQ(file.AtEnd(), kNotAtEnd);
+        ASSERT_EQ(file.ReadRecord(buffer), ioOk);
         EXPECT_EQ(BytesOf(buffer), BytesOf(want));
     }
-    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
     EXPECT_EQ(file.Position(), 3u);
-    EXPECT_EQ(file.IoResult(), ioOk);
 }
 
 TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
@@ -182,14 +177,12 @@ TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
     MakeAndOpen(bytes);
 
     TFilmRecord buffer;
-    file.ReadRecord(buffer);
-    file.ReadRecord(buffer);
-    EXPECT_TRUE(file.AtEnd());
-    ASSERT_EQ(file.IoResult(), ioOk);
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk);
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk);
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
 
     // Reading on anyway finds 14 bytes: the buffer keeps the last whole film.
-    file.ReadRecord(buffer);
-    EXPECT_EQ(file.TakeIoResult(), ioReadBeyondEnd);
+    EXPECT_EQ(file.ReadRecord(buffer), ioReadBeyondEnd);
     EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmB));
     EXPECT_EQ(file.Position(), 2u);
     EXPECT_EQ(file.State(), TState::Open);
@@ -197,84 +190,80 @@ TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
 
 TEST_F(FilmFileTest, AnEmptyFileIsAtItsEndAtOnce) {
     MakeAndOpen({});
-    EXPECT_TRUE(file.AtEnd());
-    EXPECT_EQ(file.IoResult(), ioOk);
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
 }
 
 TEST_F(FilmFileTest, AtEndSeesRecordsAnotherWriterAdds) {
     const fs::path films = MakeAndOpen(BytesOf(kFilmA));
     TFilmRecord buffer;
-    file.ReadRecord(buffer);
-    EXPECT_TRUE(file.AtEnd());
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk);
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
 
     AppendBytes(films, BytesOf(kFilmB));
 
-    EXPECT_FALSE(file.AtEnd());
-    file.ReadRecord(buffer);
+    EXPECT_EQ(file.AtEnd(), kNotAtEnd);
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk);
     EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmB));
-    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
 }
 
 TEST_F(FilmFileTest, ReopeningSeesTheFileAsItIsNow) {
     const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB}));
-    EXPECT_FALSE(file.AtEnd());
+    EXPECT_EQ(file.AtEnd(), kNotAtEnd);
 
     WriteBytes(films, BytesOf(kFilmC));
-    file.OpenExisting();
+    ASSERT_EQ(file.OpenExisting(), ioOk);
 
     TFilmRecord buffer;
-    file.ReadRecord(buffer);
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk);
     EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmC));
-    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
 }
 
 TEST_F(FilmFileTest, WritesOverTheRecordAtThePositionAndExtendsTheFileAtItsEnd) {
     const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB}));
     TFilmRecord buffer;
-    file.ReadRecord(buffer); // A
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk); // A
 
-    file.WriteRecord(kFilmC);
+    ASSERT_EQ(file.WriteRecord(kFilmC), ioOk);
     EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmC}));
-    file.WriteRecord(kFilmC);
+    ASSERT_EQ(file.WriteRecord(kFilmC), ioOk);
     EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmC, kFilmC}));
     EXPECT_EQ(file.Position(), 3u);
-    EXPECT_TRUE(file.AtEnd());
-    EXPECT_EQ(file.IoResult(), ioOk);
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
 }
 
 TEST_F(FilmFileTest, ReadingAfterAWriteReadsWhatIsOnDisk) {
     const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB, kFilmC}));
     TFilmRecord buffer;
-    file.ReadRecord(buffer); // loads A, B and C into the handle's block
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk); // loads A, B and C into the handle's block
 
-    file.WriteRecord(kFilmA); // over B
-    file.CloseRecordFile();
-    file.OpenExisting();
-    file.ReadRecord(buffer);
-    file.ReadRecord(buffer);
+    ASSERT_EQ(file.WriteRecord(kFilmA), ioOk); // over B
+    ASSERT_EQ(file.CloseRecordFile(), ioOk);
+    ASSERT_EQ(file.OpenExisting(), ioOk);
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk);
+    ASSERT_EQ(file.ReadRecord(buffer), ioOk);
     EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmA));
 }
 
 TEST_F(FilmFileTest, CreateEmptyMakesANewFileOrEmptiesAnExistingOne) {
     const fs::path fresh = folder.Path() / "new.dat";
     file.BindName(fresh.u16string());
-    file.CreateEmpty();
-    EXPECT_EQ(file.IoResult(), ioOk);
+    EXPECT_EQ(file.CreateEmpty(), ioOk);
     EXPECT_EQ(file.State(), TState::Open);
     EXPECT_TRUE(fs::exists(fresh));
     EXPECT_EQ(fs::file_size(fresh), 0u);
 
     const fs::path old = Make("old.dat", BytesOf({kFilmA, kFilmB}));
     file.BindName(old.u16string());
-    file.CreateEmpty();
-    EXPECT_EQ(file.IoResult(), ioOk);
+    EXPECT_EQ(file.CreateEmpty(), ioOk);
     EXPECT_EQ(fs::file_size(old), 0u);
     EXPECT_EQ(file.Position(), 0u);
 }
 
 TEST_F(FilmFileTest, OpenExistingLeavesTheFileAsItWas) {
     const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB}));
-    file.CloseRecordFile();
+    ASSERT_EQ(file.CloseRecordFile(), ioOk);
     EXPECT_EQ(ReadBytes(films), BytesOf({kFilmA, kFilmB}));
     EXPECT_EQ(file.Name(), films.u16string()); // the name stays bound
     EXPECT_EQ(file.State(), TState::Closed);
@@ -289,7 +278,7 @@ TEST_F(FilmFileTest, BindingANameClosesTheFileThatWasOpen) {
     const auto before = openFiles();
 #endif
     file.BindName(first.u16string());
-    file.OpenExisting();
+    ASSERT_EQ(file.OpenExisting(), ioOk);
     file.BindName(Make("second.dat", {}).u16string());
 
     EXPECT_EQ(file.State(), TState::Closed);
@@ -317,8 +306,7 @@ TEST_P(OperationFailures, GiveTheCodeForTheCause) {
     const TFailureCase& c = GetParam();
     const fs::path name = c.prepare(folder.Path());
     file.BindName(name.u16string());
-    RunOp(file, c.op);
-    EXPECT_EQ(file.IoResult(), c.wantCode);
+    EXPECT_EQ(RunOp(file, c.op).code, c.wantCode);
     EXPECT_EQ(file.State(), TState::Closed);
 }
 
@@ -365,24 +353,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FilmFileTest, AReadOnlyFileIsNeitherEmptiedNorDeleted) {
     const fs::path films = ReadOnlyFile(folder.Path());
     file.BindName(films.u16string());
-    file.CreateEmpty();
-    file.DeleteNamed();
+    EXPECT_EQ(file.CreateEmpty(), ioAccessDenied);
+    EXPECT_EQ(file.DeleteNamed(), ioAccessDenied);
     EXPECT_EQ(ReadBytes(films), BytesOf(kFilmA));
 }
 
 TEST_F(FilmFileTest, AnOverLongNameTouchesNoFileButOneCharacterLessIsFine) {
     const fs::path tooLong = OverLongName(folder.Path());
     file.BindName(tooLong.u16string());
-    file.CreateEmpty();
-    EXPECT_EQ(file.TakeIoResult(), ioPathNotFound);
+    EXPECT_EQ(file.CreateEmpty(), ioPathNotFound);
     EXPECT_FALSE(fs::exists(tooLong));
 
     fs::path longest = tooLong;
     longest.replace_filename(tooLong.filename().string().substr(1));
     ASSERT_EQ(longest.u16string().size(), TFilmFile::MaxNameLength);
     file.BindName(longest.u16string());
-    file.CreateEmpty();
-    EXPECT_EQ(file.TakeIoResult(), ioOk);
+    EXPECT_EQ(file.CreateEmpty(), ioOk);
     EXPECT_TRUE(fs::exists(longest));
 }
 
@@ -403,8 +389,7 @@ TEST_F(FilmFileTest, TooManyOpenFilesIsCode4) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
 
     file.BindName(films.u16string());
-    file.OpenExisting();
-    const TIoResult code = file.TakeIoResult();
+    const TIoResult code = file.OpenExisting();
 
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(code, ioTooManyOpenFiles);
@@ -415,9 +400,8 @@ TEST_F(FilmFileTest, AFullDiskIsCode101) {
     const fs::path films = MakeAndOpen(BytesOf(kFilmA));
     {
         TInjectedFaults faults({{os::TSysCall::Write, 1, os::TSysFault::DiskFull}});
-        file.WriteRecord(kFilmB);
+        EXPECT_EQ(file.WriteRecord(kFilmB), ioDiskFull);
     }
-    EXPECT_EQ(file.TakeIoResult(), ioDiskFull);
     EXPECT_EQ(file.State(), TState::Open);
     EXPECT_EQ(file.Position(), 0u);
     EXPECT_EQ(ReadBytes(films), BytesOf(kFilmA));
@@ -468,9 +452,8 @@ TEST_F(FilmFileTest, OnlyARegularFileIsOpenedOrEmptied) {
         for (const TOp op : {TOp::OpenExisting, TOp::CreateEmpty}) {
             file.BindName(entry.path.u16string());
             TInjectedFaults calls;
-            RunOp(file, op);
+            EXPECT_EQ(RunOp(file, op).code, ioAccessDenied);
             EXPECT_EQ(calls.Calls(os::TSysCall::Open), 0);
-            EXPECT_EQ(file.TakeIoResult(), ioAccessDenied);
             EXPECT_EQ(file.State(), TState::Closed);
             if (entry.stillThere) {
                 EXPECT_TRUE(entry.stillThere(entry.path));
@@ -488,9 +471,8 @@ TEST_F(FilmFileTest, OnlyARegularFileIsOpenedOrEmptied) {
     fs::create_symlink(films, link, noLinks);
     if (!noLinks) {
         file.BindName(link.u16string());
-        file.OpenExisting();
-        EXPECT_EQ(file.TakeIoResult(), ioOk);
-        EXPECT_FALSE(file.AtEnd());
+        EXPECT_EQ(file.OpenExisting(), ioOk);
+        EXPECT_EQ(file.AtEnd(), kNotAtEnd);
     }
 }
 
@@ -542,10 +524,8 @@ TEST(FilmFileNames, ANameWithANulCharacterNamesNoFile) {
 
     TFilmFile file;
     file.BindName(name);
-    file.OpenExisting();
-    EXPECT_EQ(file.TakeIoResult(), ioPathNotFound);
-    file.DeleteNamed();
-    EXPECT_EQ(file.TakeIoResult(), ioPathNotFound);
+    EXPECT_EQ(file.OpenExisting(), ioPathNotFound);
+    EXPECT_EQ(file.DeleteNamed(), ioPathNotFound);
     EXPECT_TRUE(fs::exists(folder.Path() / "a"));
 }
 
@@ -560,17 +540,15 @@ TEST_F(FilmFileTest, TheEmptyNameReadsTheStandardInput) {
     TRedirectedStream redirect(TStream::Input, input);
 
     file.BindName(u"");
-    file.OpenExisting();
-    ASSERT_EQ(file.TakeIoResult(), ioOk);
+    ASSERT_EQ(file.OpenExisting(), ioOk);
     TFilmRecord buffer;
     for (const TFilmRecord& want : {kFilmA, kFilmB}) {
-        ASSERT_FALSE(file.AtEnd());
-        file.ReadRecord(buffer);
+        ASSERT_EQ(file.AtEnd(), kNotAtEnd);
+        ASSERT_EQ(file.ReadRecord(buffer), ioOk);
         EXPECT_EQ(BytesOf(buffer), BytesOf(want));
     }
-    EXPECT_TRUE(file.AtEnd());
-    file.CloseRecordFile();
-    EXPECT_EQ(file.TakeIoResult(), ioOk);
+    EXPECT_EQ(file.AtEnd(), kAtEnd);
+    EXPECT_EQ(file.CloseRecordFile(), ioOk);
     EXPECT_EQ(file.State(), TState::Closed);
 }
 
@@ -584,9 +562,8 @@ TEST_F(FilmFileTest, AStandardInputThatIsNoFileIsAtItsEndWithoutWaiting) {
                  : std::make_unique<TRedirectedStream>(TStream::Input,
                                                        TRedirectedStream::NullDevice());
         file.BindName(u"");
-        file.OpenExisting();
-        EXPECT_TRUE(file.AtEnd());
-        EXPECT_EQ(file.TakeIoResult(), ioOk);
+        ASSERT_EQ(file.OpenExisting(), ioOk);
+        EXPECT_EQ(file.AtEnd(), kAtEnd);
     }
 }
 
@@ -595,14 +572,13 @@ TEST_F(FilmFileTest, TheEmptyNameWritesTheStandardOutputAndClosingLeavesItOpen) 
     {
         TRedirectedStream redirect(TStream::Output, output);
         file.BindName(u"");
-        file.CreateEmpty();
-        file.WriteRecord(kFilmA);
-        file.CloseRecordFile();
+        ASSERT_EQ(file.CreateEmpty(), ioOk);
+        ASSERT_EQ(file.WriteRecord(kFilmA), ioOk);
+        ASSERT_EQ(file.CloseRecordFile(), ioOk);
         // Still the process's output after "closing" it.
-        file.CreateEmpty();
-        file.WriteRecord(kFilmB);
-        file.CloseRecordFile();
-        EXPECT_EQ(file.IoResult(), ioOk);
+        ASSERT_EQ(file.CreateEmpty(), ioOk);
+        ASSERT_EQ(file.WriteRecord(kFilmB), ioOk);
+        EXPECT_EQ(file.CloseRecordFile(), ioOk);
     }
     EXPECT_EQ(ReadBytes(output), BytesOf({kFilmA, kFilmB}));
 }
