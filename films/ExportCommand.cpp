@@ -173,7 +173,7 @@ struct TExportBlock {
 class TExportRun {
 public:
     TExportRun(os::FileHandle input, const TRowEncoder& encoder, unsigned processors)
-        : input_(input), encoder_(encoder) {
+        : encoder_(encoder) {
         // Beyond four threads making rows, reading and writing are all the
         // time there is.
         const unsigned makers = processors > 1 ? std::min(processors, 4u) : 0;
@@ -281,7 +281,6 @@ private:
         }
     }
 
-    os::FileHandle input_;
     const TRowEncoder& encoder_;
     std::vector<std::unique_ptr<TExportBlock>> blocks_;
     std::vector<std::thread> makers_;
