@@ -13,31 +13,28 @@ bool IsFirstHalf(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
-// "<target>.<n>.tmp"; where that is longer than the system takes a name,
-// the target's own name is cut at its end, by whole characters, until it
-// fits: a target the system takes is never refused for its temporary name.
-// Not cut past the last separator of either kind: a POSIX name holding a
-// backslash is only cut less, and one that still does not fit is left for
-// the system to refuse.
 std::u16string TemporaryNameFor(const std::u16string& target, int n) {
     const std::string number = std::to_string(n);
-    // Appended rather than added up, which GCC's -O2 takes for an overlapping copy.
-    std::u16string suffix(1, u'.');
-    suffix.append(number.begin(), number.end());
-    suffix += u".tmp";
+    return NameBeside(target, u"." + std::u16string(number.begin(), number.end()) + u".tmp");
+}
+
+} // namespace
+
+std::u16string NameBeside(const std::u16string& target, std::u16string_view suffix) {
+    // Not cut past the last separator of either kind: a POSIX name holding
+    // a backslash is only cut less, and one that still does not fit is left
+    // for the system to refuse.
     const std::size_t separator = target.find_last_of(u"/\\");
     const std::size_t nameStart = separator == std::u16string::npos ? 0 : separator + 1;
     std::u16string name = target;
-    while (!os::NameLengthFits(name + suffix) && name.size() > nameStart + 1) {
+    while (!os::NameLengthFits(name + std::u16string(suffix)) && name.size() > nameStart + 1) {
         name.pop_back();
         // Half of a pair is no character.
         if (IsFirstHalf(name.back()))
             name.pop_back();
     }
-    return name + suffix;
+    return name + std::u16string(suffix);
 }
-
-} // namespace
 
 TFileReplacement::~TFileReplacement() {
     Abandon();

@@ -5,6 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+// The target's name with the suffix added, for a file beside it; where that
+// is longer than the system surely takes (os::NameLengthFits), the
+// target's own name is cut at its end, by whole characters, until it fits,
+// so that a target the system takes is never refused for a name beside it.
+std::u16string NameBeside(const std::u16string& target, std::u16string_view suffix);
 
 // A file written as a database writes one: under a temporary name beside
 // the file it is to become, forced onto the disk, and only then renamed

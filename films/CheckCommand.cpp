@@ -75,9 +75,10 @@ void TCheck::Record(const TFilmRecord& record, std::uint64_t index) {
 }
 
 // The part of a record at the end goes only once it is kept beside the
-// file, as "<FILMS>.partial" (or .partial.2 ... when that is taken), and the
-// file is cut only if it is still exactly as it was read. A repair that
-// fails before the cut removes the copy it made.
+// file, as "<FILMS>.partial" (or .partial.2 ... when that is taken; FILMS
+// cut to fit where that would be too long a name), and the file is cut
+// only if it is still exactly as it was read. A repair that fails before
+// the cut removes the copy it made.
 bool TCheck::Repair(std::span<const std::uint8_t> tail, std::uint64_t size) {
     const TMessages& say = tool_.Messages;
     os::TFile filmFile;
@@ -99,7 +100,7 @@ bool TCheck::Repair(std::span<const std::uint8_t> tail, std::uint64_t size) {
     TIoResult code = ioFileExists;
     for (int n = 1; n <= 100 && code == ioFileExists; ++n) {
         const std::string suffix = n == 1 ? ".partial" : ".partial." + std::to_string(n);
-        kept = films_ + std::u16string(suffix.begin(), suffix.end());
+        kept = NameBeside(films_, std::u16string(suffix.begin(), suffix.end()));
         code = file.Begin(kept);
         if (code == ioOk)
             code = file.Write(tail.data(), tail.size());

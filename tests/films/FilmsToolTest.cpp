@@ -866,6 +866,25 @@ TEST(Check, RepairCutsOffPartOfARecordOnlyOnceItIsKept) {
               (std::vector<std::string>{"f.dat", "f.dat.partial", "f.dat.partial.2"}));
 }
 
+// A film file of a name the system takes is repaired whatever its length:
+// the name beside it, where its bytes are kept, is cut to fit.
+TEST(Check, RepairKeepsTheBytesBesideAFileOfALongName) {
+    TTempFolder folder;
+    const TBytes whole = BytesOf({Clean()});
+    const TBytes tail(14, 0x33);
+    const std::string films = std::string(246, 'f') + ".dat";
+    WriteBytes(folder.Path() / films, Joined(whole, tail));
+    const TToolRun run = RunTool({u"check", folder.Name(films), u"--repair"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ReadBytes(folder.Path() / films), whole);
+    const std::vector<std::string> files = FilesIn(folder.Path());
+    ASSERT_EQ(files.size(), 2u);
+    const std::string& kept = files[0] == films ? files[1] : files[0];
+    EXPECT_EQ(kept.substr(kept.size() - 8), ".partial");
+    EXPECT_EQ(films.substr(0, kept.size() - 8), kept.substr(0, kept.size() - 8));
+    EXPECT_EQ(ReadBytes(folder.Path() / kept), tail);
+}
+
 // Cut and forced onto the disk, the file is repaired; a close that fails
 // after that loses nothing, and is no failure of the repair.
 TEST(Check, RepairIsDoneOnceTheCutIsOnTheDisk) {
