@@ -1,4 +1,5 @@
 #include "filmfile/TFilmFile.h"
+#include "filmfile/TFilmRecordReader.h"
 #include "os/TIoResult.h"
 
 #include "tests/testing/FilmFileTesting.h"
@@ -186,6 +187,28 @@ TEST_F(FilmFileTest, BytesAfterTheLastWholeRecordAreNoRecord) {
     EXPECT_EQ(BytesOf(buffer), BytesOf(kFilmB));
     EXPECT_EQ(file.Position(), 2u);
     EXPECT_EQ(file.State(), TState::Open);
+}
+
+// Across the blocks the handle reads by, every record once and in order,
+// and the part of one at the end none.
+TEST_F(FilmFileTest, ReadsEveryRecordOfManyBlocksOnce) {
+    std::vector<TFilmRecord> films;
+    for (std::size_t i = 0; i < 2 * FilmBlockRecords + 5; ++i)
+        films.push_back(Film("Film " + std::to_string(i), "Drama", "France", 1900 + int(i % 100),
+                             int(i % 200)));
+    TBytes bytes = BytesOf(films);
+    bytes.resize(bytes.size() + 10, 0x77);
+    MakeAndOpen(bytes);
+
+    std::vector<TFilmRecord> read;
+    TFilmRecord buffer;
+    while (file.AtEnd() == kNotAtEnd) {
+        ASSERT_EQ(file.ReadRecord(buffer), ioOk);
+        read.push_back(buffer);
+    }
+    EXPECT_EQ(BytesOf(read), BytesOf(films));
+    EXPECT_EQ(file.ReadRecord(buffer), ioReadBeyondEnd);
+    EXPECT_EQ(file.Position(), films.size());
 }
 
 TEST_F(FilmFileTest, AnEmptyFileIsAtItsEndAtOnce) {
