@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +20,13 @@ void StartUp();
 // memory the system can hand out, or what an address-space limit leaves,
 // whichever is less.
 std::uint64_t AvailableMemory();
+
+// Has the system make the pages of this memory, the process's own and not
+// yet written, up front and in one go where it can (Linux), instead of one
+// at a time as each is first written: a read of a large file into it then
+// spends no time on a fault a page. Only a hint; memory it cannot prepare
+// works as before.
+void PrepareMemory(void* memory, std::size_t size);
 
 // The command line as the user typed it, program name first (the window
 // takes none). POSIX gives

@@ -7,10 +7,12 @@
 #include "SystemCalls.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
@@ -51,6 +53,23 @@ std::uint64_t AddressSpaceInUse() {
 }
 
 } // namespace
+
+void PrepareMemory(void* memory, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages only: the ones the memory shares with others are left be.
+    const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (start + pageSize - 1) / pageSize * pageSize;
+    const std::uintptr_t end = (start + size) / pageSize * pageSize;
+    // A kernel before 5.14 does not know the advice, and refuses it.
+    if (first < end)
+        static_cast<void>(
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE));
+#else
+    static_cast<void>(memory);
+    static_cast<void>(size);
+#endif
+}
 
 std::uint64_t AvailableMemory() {
     std::uint64_t available = KernelAvailableMemory();

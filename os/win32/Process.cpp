@@ -16,6 +16,11 @@ void StartUp() {
     // A write to a pipe whose reader has gone already fails as a write.
 }
 
+void PrepareMemory(void*, std::size_t) {
+    // Windows makes a page when it is first touched, and has no advice that
+    // makes them all at once for memory of the process's own.
+}
+
 std::uint64_t AvailableMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
