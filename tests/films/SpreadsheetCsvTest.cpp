@@ -27,6 +27,14 @@
 
 namespace {
 
+// Text as UTF-16 after its byte-order mark: appended, as GCC's -O2 for
+// Windows takes adding the two up for an overlapping copy and refuses it.
+std::u16string WithByteOrderMark(std::string_view utf8) {
+    std::u16string text(1, u'\xFEFF');
+    text += FromUtf8(utf8);
+    return text;
+}
+
 namespace fs = std::filesystem;
 
 // UTF-8 text in code page 1251; every character of it must be there.
@@ -227,12 +235,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 ""},
                     TFormatCase{"UnicodeText",
                                 [](const TCsvRows& r) {
-                                    return Utf16(u"\xFEFF" + FromUtf8(Written(r, '\t')), true);
+                                    return Utf16(WithByteOrderMark(Written(r, '\t')), true);
                                 },
                                 "read as UTF-16 text (little-endian)"},
                     TFormatCase{"UnicodeTextBigEndian",
                                 [](const TCsvRows& r) {
-                                    return Utf16(u"\xFEFF" + FromUtf8(Written(r, '\t')), false);
+                                    return Utf16(WithByteOrderMark(Written(r, '\t')), false);
                                 },
                                 "read as UTF-16 text (big-endian)"},
                     TFormatCase{"CodePageWithSemicolons",
@@ -250,7 +258,7 @@ TEST(SpreadsheetFormat, TellsTheByteOrderInTheUsersLanguage) {
     const std::string rows =
         "Название\tЖанр\tСтрана\tГод\tМин.\r\nФильм\tдрама\tСССР\t1970\t90\r\n";
     for (const bool little : {true, false}) {
-        WriteText(folder.Path() / "in.csv", Utf16(u"\xFEFF" + FromUtf8(rows), little));
+        WriteText(folder.Path() / "in.csv", Utf16(WithByteOrderMark(rows), little));
         const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o",
                                       folder.Name("back.dat"), u"--force", u"--code-page", u"1251"},
                                      TLanguage::Russian);
