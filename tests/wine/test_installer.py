@@ -466,6 +466,14 @@ class ExplorerEntriesTest(TInstallerPrefix):
         paths = self.path_keys()
         sent_before = set(os.listdir(self.send_to_folder()))
 
+        # The zip's README says how to add the entries by hand, in a form
+        # every Notepad reads.
+        readme = zip_files()["README.txt"]
+        self.assertTrue(readme.startswith(b"\xef\xbb\xbf") and b"\n" not in readme.replace(b"\r\n", b""))
+        for words in ("shell:sendto", "videoteka-films-sendto.exe", " export", " import",
+                      *(link[:-len(".lnk")] for link in SEND_TO_ENTRIES)):
+            self.assertIn(words, readme.decode("utf-8-sig"))
+
         self.install(ARGS.installer)
         self.assertEqual(self.path_keys(), paths, "the installer changed a PATH")
         self.assertEqual(set(os.listdir(self.send_to_folder())) - sent_before, set(SEND_TO_ENTRIES))
