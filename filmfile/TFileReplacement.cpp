@@ -15,7 +15,12 @@ bool IsFirstHalf(char16_t unit) {
 
 std::u16string TemporaryNameFor(const std::u16string& target, int n) {
     const std::string number = std::to_string(n);
-    return NameBeside(target, u"." + std::u16string(number.begin(), number.end()) + u".tmp");
+    // Appended rather than added up, which GCC's -O2 for Windows takes for
+    // an overlapping copy.
+    std::u16string suffix(1, u'.');
+    suffix.append(number.begin(), number.end());
+    suffix += u".tmp";
+    return NameBeside(target, suffix);
 }
 
 } // namespace
