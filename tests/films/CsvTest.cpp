@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"NoLineEndAtTheEnd", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}, {}},
         TReadCase{"Crlf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}},
         TReadCase{"CrAlone", "a,b\r1,2\r", {{"a", "b"}, {"1", "2"}}, {1, 2}},
+        TReadCase{"CrAloneThenTextAndLf", "a\rb\nc\n", {{"a"}, {"b"}, {"c"}}, {1, 2, 3}},
+        TReadCase{"CrAloneThenAQuotedLineBreak",
+                  "a\r\"\nb\",c\nd\n",
+                  {{"a"}, {"\nb", "c"}, {"d"}},
+                  {1, 2, 4}},
         TReadCase{
             "EmptyLinesAreNoRows", "\n\na,b\n\n\r\n1,2\n\n", {{"a", "b"}, {"1", "2"}}, {3, 6}},
         TReadCase{"QuotedSeparatorsQuotesAndLineBreaks",

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <random>
 #include <string>
@@ -408,6 +409,12 @@ TEST_P(HostileCsv, IsRefusedWithItsMessageAndNothingWritten) {
         {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    // That one fault alone: none is made up from where the reading stopped.
+    std::size_t faults = 0;
+    for (std::size_t at = run.err.find("in.csv:"); at != std::string::npos;
+         at = run.err.find("in.csv:", at + 1))
+        faults += std::isdigit(static_cast<unsigned char>(run.err[at + 7])) != 0;
+    EXPECT_EQ(faults, 1u) << run.err;
     EXPECT_NE(run.err.find("the film file is not written"), std::string::npos) << run.err;
     EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"in.csv"});
 
@@ -440,10 +447,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "in.csv:2: column 1 (title): a character after the closing quote"},
         THostileCase{"QuoteInAPlainField", kHeadings + "Alpha,Dr\"ama,France,1999,95\r\n",
                      "in.csv:2: column 2 (genre): a quote in a field that does not start"},
+        // A film has no sixth column to name.
+        THostileCase{"QuoteInASixthField", kHeadings + "Alpha,Drama,France,1999,95,x\"y\r\n",
+                     "in.csv:2: a quote in a field that does not start"},
         // The Cyrillic headings are UTF-8: a byte after them that is not
         // is a fault where it is.
         THostileCase{"NotUtf8", kHeadings + "Alpha,Drama,\xD0\xEE\xF1\xF1\xE8\xFF,1999,95\r\n",
                      "in.csv:2: column 3 (country): bytes that are not UTF-8"},
+        THostileCase{"NotUtf8InAYear", kHeadings + kFilm + "Alpha,Drama,France,19\xFF" "9,95\r\n",
+                     "in.csv:3: column 4 (year): bytes that are not UTF-8"},
+        THostileCase{"NotUtf8InARunningTime", kHeadings + kFilm + "Alpha,Drama,France,1999,9\xFF\r\n",
+                     "in.csv:3: column 5 (running time): bytes that are not UTF-8"},
         THostileCase{"HalfASurrogatePair",
                      Utf16(u"\xFEFFTitle,Genre,Country,Year,Minutes\r\n"
                            u"Alpha,Dr\xD800ma,France,1999,95\r\n",
