@@ -160,6 +160,19 @@ TEST(FileReplacement, LeftUncommittedLeavesNothing) {
     EXPECT_TRUE(HoldsOnly(folder, kOld));
 }
 
+// Begun again, it lets go of the temporary file it began before.
+TEST(FileReplacement, BegunTwiceLeavesOnlyItsTarget) {
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", kOld);
+    TFileReplacement file;
+    ASSERT_EQ(file.Begin(folder.Name("films.dat")), ioOk);
+    ASSERT_EQ(file.Write(kOld.data(), kOld.size()), ioOk);
+    ASSERT_EQ(file.Begin(folder.Name("films.dat")), ioOk);
+    ASSERT_EQ(file.Write(kNew.data(), kNew.size()), ioOk);
+    ASSERT_EQ(file.Commit(true), ioOk);
+    EXPECT_TRUE(HoldsOnly(folder, kNew));
+}
+
 // On the disk before it has the name: otherwise a power cut could leave the
 // name on a file that holds nothing.
 TEST(FileReplacement, ForcesTheFileBeforeTheRenameAndTheFolderAfterIt) {

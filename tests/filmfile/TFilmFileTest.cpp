@@ -216,6 +216,18 @@ TEST_F(FilmFileTest, AnEmptyFileIsAtItsEndAtOnce) {
     EXPECT_EQ(file.AtEnd(), kAtEnd);
 }
 
+// What the handle saw of the file before it closed it counts for nothing
+// once it opens it again: another program may have added to it meanwhile.
+TEST_F(FilmFileTest, AWriteRightAfterOpeningTakesTheSizeTheOpenFound) {
+    const fs::path films = MakeAndOpen(BytesOf({kFilmA, kFilmB}));
+    EXPECT_EQ(file.AtEnd(), kNotAtEnd);
+    ASSERT_EQ(file.CloseRecordFile(), ioOk);
+    AppendBytes(films, BytesOf(kFilmC));
+    ASSERT_EQ(file.OpenExisting(), ioOk);
+    EXPECT_EQ(file.WriteRecord(kFilmD), ioOk);
+    EXPECT_EQ(ReadBytes(films), BytesOf({kFilmD, kFilmB, kFilmC}));
+}
+
 TEST_F(FilmFileTest, AtEndSeesRecordsAnotherWriterAdds) {
     const fs::path films = MakeAndOpen(BytesOf(kFilmA));
     TFilmRecord buffer;
