@@ -629,6 +629,29 @@ TEST(Replacing, ASecondLookKeepsAReadOnlyFileWhenTheFirstFails) {
     }
 }
 
+#ifndef _WIN32
+// A link whose target is gone is no file to replace: the window would fail
+// to open it as well. It stays as it was, and nothing is made at its target.
+TEST(Replacing, ForcedOntoALinkToNothingIsRefusedAndTheLinkKept) {
+    TTempFolder folder;
+    WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    fs::create_symlink(folder.Path() / "nowhere", folder.Path() / "link");
+    const std::vector<std::u16string> commands[] = {
+        {u"export", folder.Name("films.dat"), u"-o", folder.Name("link"), u"--force"},
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("link"), u"--force"},
+    };
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(ToUtf8(arguments.front()));
+        const TToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("link: file not found"), std::string::npos) << run.err;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder.Path() / "link")));
+        EXPECT_FALSE(fs::exists(folder.Path() / "nowhere"));
+    }
+}
+#endif
+
 TEST(Import, AppendsAfterTheFilmsThere) {
     TTempFolder folder;
     WriteText(folder.Path() / "in.csv", kHeadings + kFilm);
