@@ -18,6 +18,8 @@ public:
     // the first to touch its memory.
     TLoadedFilms(std::size_t capacity, const TAnsiCodePage& codePage);
 
+    // Relies on a TFilmRecord being its 68 bytes and nothing else, aligned
+    // to one (TFilmRecord.h holds it to that): the file's bytes are the records.
     TFilmRecord* Records() { return reinterpret_cast<TFilmRecord*>(bytes_.get()); }
     const TFilmRecord& Record(std::size_t record) const {
         return reinterpret_cast<const TFilmRecord*>(bytes_.get())[record];
