@@ -6,4 +6,4 @@ EInOutError::EInOutError(TIoResult errorCode, const std::string& message)
     : std::runtime_error(message), errorCode_(errorCode) {}
 
 EInOutError::EInOutError(TIoResult errorCode, std::u16string_view fileName)
-    : EInOutError(errorCode, IoResultText(errorCode, TIoReader::Window, fileName)) {}
+    : EInOutError(errorCode, IoResultMessage(errorCode, fileName)) {}

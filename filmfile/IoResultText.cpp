@@ -4,12 +4,13 @@
 
 namespace {
 
-// A reader's words for one code; none (nullptr) where that reader reads
-// the words for any other code instead. In the window's, "{0}" is the
-// file's name; in the words for any other code, the code's number.
+// The film file's message for one code and the words for it in each
+// language; none (nullptr) where the words for any other code stand
+// instead. In the message, "{0}" is the file's name; in the words for any
+// other code, the code's number.
 struct TWords {
     TIoResult code;
-    const char* window;
+    const char* message;
     const char* english;
     const char* russian;
 };
@@ -47,27 +48,31 @@ constexpr TWords kWords[] = {
 
 constexpr TWords kAnyOther = {ioOk, "I/O error {0}", "I/O error {0}", "ошибка ввода-вывода {0}"};
 
-const char* WordsOf(const TWords& words, TIoReader reader) {
-    switch (reader) {
-    case TIoReader::Window:
-        return words.window;
-    case TIoReader::ToolEnglish:
-        return words.english;
-    case TIoReader::ToolRussian:
-        return words.russian;
-    }
+const TWords* WordsFor(TIoResult code) {
+    for (const TWords& words : kWords)
+        if (words.code == code)
+            return &words;
     return nullptr;
+}
+
+// Its own, with the file's name in it, or else those for any other code,
+// with the code's number.
+std::string Said(TIoResult code, const char* TWords::*column, TLanguage language,
+                 std::u16string_view fileName) {
+    const TWords* words = WordsFor(code);
+    if (words != nullptr && words->*column != nullptr)
+        return FillIn(words->*column, language, {ToUtf8(fileName)});
+    return FillIn(kAnyOther.*column, language, {std::to_string(static_cast<int>(code))});
 }
 
 } // namespace
 
-std::string IoResultText(TIoResult code, TIoReader reader, std::u16string_view fileName) {
-    const char* own = nullptr;
-    for (const TWords& words : kWords)
-        if (words.code == code)
-            own = WordsOf(words, reader);
-    std::string text = own != nullptr ? own : WordsOf(kAnyOther, reader);
-    if (const std::size_t at = text.find("{0}"); at != std::string::npos)
-        text.replace(at, 3, own != nullptr ? ToUtf8(fileName) : std::to_string(static_cast<int>(code)));
-    return text;
+std::string IoResultText(TIoResult code, TLanguage language) {
+    return Said(code, language == TLanguage::Russian ? &TWords::russian : &TWords::english,
+                language, {});
+}
+
+// The film file's messages are English, and hold no number to agree with.
+std::string IoResultMessage(TIoResult code, std::u16string_view fileName) {
+    return Said(code, &TWords::message, TLanguage::English, fileName);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "os/TIoResult.h"
+#include "text/Words.h"
 
 #include <string>
 #include <string_view>
 
-// Who reads the words for a failed operation: the window, whose messages
-// are the film file's own and English; or the film tool, in the user's
-// language.
-enum class TIoReader { Window, ToolEnglish, ToolRussian };
+// The words for a result in a language, from the one table that holds them
+// all: why a file operation failed, as the film tool says it.
+std::string IoResultText(TIoResult code, TLanguage language);
 
-// The words for the code, for that reader, from the one table that holds
-// them all. The window names the file in its words for ioPathNotFound, as
-// fileName gives it.
-std::string IoResultText(TIoResult code, TIoReader reader, std::u16string_view fileName = {});
+// The film file's own message for a result, which the window shows: its
+// rules word some results alike, give others none of their own, and name
+// the file for ioPathNotFound, as fileName gives it.
+std::string IoResultMessage(TIoResult code, std::u16string_view fileName);

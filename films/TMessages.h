@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Words.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -7,12 +9,9 @@
 
 // The tool's texts, each in English and in Russian; the user's languages
 // pick one (os::UserLanguages), and English is for every language but
-// Russian. "{0}", "{1}" ... stand for the values filled in; "{1|file|files}"
-// for the word that goes with the number in value 1, in the language's
-// plural forms (English: one, other; Russian: one, few, many). Why a file
-// operation failed is said by the words for its result (IoResultText.h),
-// which the window shares.
-enum class TLanguage { English, Russian };
+// Russian. Their values are filled in as FillIn has it (text/Words.h). Why
+// a file operation failed is said by the words for its result
+// (IoResultText.h), which the window shares.
 
 // The first of the languages, by preference, that the tool speaks.
 TLanguage LanguageOf(const std::vector<std::string>& isoCodes);

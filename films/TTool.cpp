@@ -78,8 +78,7 @@ bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
 }
 
 std::string TTool::Reason(TIoResult code) const {
-    return IoResultText(code, Environment.language == TLanguage::Russian ? TIoReader::ToolRussian
-                                                                         : TIoReader::ToolEnglish);
+    return IoResultText(code, Environment.language);
 }
 
 std::string TTool::FileFailure(const std::u16string& name, TIoResult code) const {
