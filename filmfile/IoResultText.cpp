@@ -37,6 +37,8 @@ constexpr TWords kWords[] = {
      "открыт в другой программе; закройте его там и повторите"},
     {ioLockViolation, nullptr, "locked by another program; close it there and try again",
      "заблокирован другой программой; закройте его там и повторите"},
+    {ioWouldBlock, nullptr, "not ready, and set not to wait (non-blocking)",
+     "не готов, а ждать ему не велено (неблокирующий режим)"},
     {ioReadBeyondEnd, "Read beyond end of file", nullptr, nullptr},
     {ioDiskFull, "Disk full", "disk full", "диск заполнен"},
     {ioInvalidNumericInput, "Invalid numeric input", nullptr, nullptr},

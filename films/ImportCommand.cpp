@@ -119,6 +119,7 @@ private:
     bool ReadHeadings(TCsvReader& reader, TCsvRow& row);
     void Film(const TCsvRow& row);
     void PlainFilms(TCsvReader& reader, const TPlainFilmRows& plain);
+    TIoResult ReadCode(const TCsvReader& reader) const;
     void Fault(const TCsvReader& reader, const TInputText& text);
     void Error(const std::string& text);
     void FieldError(std::size_t line, int column, const std::string& what);
@@ -376,6 +377,12 @@ TIoResult TImport::Flush() {
     return writeFailure_;
 }
 
+// Why the CSV could not be read: a standard input set not to wait names no
+// lock.
+TIoResult TImport::ReadCode(const TCsvReader& reader) const {
+    return input_ == u"-" ? os::WhyStreamFailed(inputHandle_, reader.IoCode()) : reader.IoCode();
+}
+
 void TImport::Fault(const TCsvReader& reader, const TInputText& text) {
     const TMessages& say = tool_.Messages;
     std::string what;
@@ -386,7 +393,7 @@ void TImport::Fault(const TCsvReader& reader, const TInputText& text) {
         ++errors_;
         Tell(say.Say(
             TText::FileFailure,
-            {tool_.Shown(input_), say.Say(TText::ReadFailed, {tool_.Reason(reader.IoCode())})}));
+            {tool_.Shown(input_), say.Say(TText::ReadFailed, {tool_.Reason(ReadCode(reader))})}));
         return;
     case TCsvFault::NotUtf8:
         // Decoded text is UTF-8 but for what has no character there.

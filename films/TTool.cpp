@@ -91,6 +91,7 @@ std::string TTool::FileFailure(const std::u16string& name, TIoResult code) const
 }
 
 std::string TTool::StandardOutputFailure(TIoResult code) const {
+    code = os::WhyStreamFailed(Environment.out.Handle(), code);
     return Messages.Say(TText::FileFailure, {Messages.Say(TText::StandardOutput), Reason(code)});
 }
 

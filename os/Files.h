@@ -197,4 +197,11 @@ bool NameLengthFits(const std::u16string& name);
 // name among them.
 TIoResult WhyRefused(const std::u16string& name);
 
+// Why a standard stream failed: a lock violation from one that is set not
+// to wait (O_NONBLOCK, on POSIX, where EAGAIN reads as a lock violation) is
+// ioWouldBlock, since nobody locked anything; any other code, and any code
+// on Windows, where such a stream has no lock to violate but a redirected
+// file may, as it came.
+TIoResult WhyStreamFailed(FileHandle stream, TIoResult code);
+
 } // namespace os

@@ -61,6 +61,11 @@ enum class [[nodiscard]] TIoResult : int {
     ioReadOnlyFile = 6009,
     ioIsFolder = 336,
     ioIsDevice = 1200,
+    // A standard stream set not to wait (POSIX's O_NONBLOCK) that had
+    // nothing to give or no room to take, which POSIX answers with the
+    // error it reads as ioLockViolation (os::WhyStreamFailed): Windows'
+    // number for an operation that would have had to wait.
+    ioWouldBlock = 10035,
 };
 
 using enum TIoResult;

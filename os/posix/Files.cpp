@@ -533,4 +533,11 @@ TIoResult WhyRefused(const std::u16string& name) {
     return IsReadOnly(st) ? ioReadOnlyFile : ioAccessDenied;
 }
 
+TIoResult WhyStreamFailed(FileHandle stream, TIoResult code) {
+    if (code != ioLockViolation || stream == NoFile)
+        return code;
+    const int flags = ::fcntl(Fd(stream), F_GETFL);
+    return flags != -1 && (flags & O_NONBLOCK) != 0 ? ioWouldBlock : code;
+}
+
 } // namespace os

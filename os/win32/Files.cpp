@@ -473,4 +473,8 @@ TIoResult WhyRefused(const std::u16string& name) {
                                                                              : ioAccessDenied;
 }
 
+TIoResult WhyStreamFailed(FileHandle, TIoResult code) {
+    return code;
+}
+
 } // namespace os

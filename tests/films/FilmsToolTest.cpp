@@ -38,8 +38,10 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -277,6 +279,46 @@ TEST(Export, FailsWhenItsOutputTakesNothing) {
     EXPECT_EQ(RunFilmsTool({u"export", folder.Name("films.dat")}, environment), 1);
     EXPECT_EQ(err.text, "videoteka-films: standard output: disk full\n");
 }
+
+#ifndef _WIN32
+// A standard stream set not to wait answers EAGAIN, which names no lock:
+// the user is told the stream was not ready, not that another program
+// locked it.
+TEST(StandardStream, SetNotToWaitIsSaidSo) {
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    ASSERT_EQ(::fcntl(output[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string block(4096, 'x');
+    while (::write(output[1], block.data(), block.size()) > 0) {
+    }
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
+    TTempFolder folder;
+    WriteBytes(folder.Path() / "films.dat", BytesOf(kFilmA));
+    {
+        TStreamOutput out(output[1]);
+        TStringOutput err;
+        const TToolEnvironment environment{out, err, os::StandardInput(), TLanguage::English, 2026};
+        EXPECT_EQ(RunFilmsTool({u"export", folder.Name("films.dat")}, environment), 1);
+        EXPECT_EQ(err.text, "videoteka-films: standard output: not ready, and set not to wait "
+                            "(non-blocking)\n");
+    }
+    {
+        TStringOutput out;
+        TStringOutput err;
+        const TToolEnvironment environment{out, err, input[0], TLanguage::Russian, 2026};
+        EXPECT_EQ(RunFilmsTool({u"import", u"-", u"-o", folder.Name("f.dat")}, environment), 1);
+        EXPECT_NE(err.text.find("стандартный ввод: не читается: не готов, а ждать ему не велено "
+                                "(неблокирующий режим)"),
+                  std::string::npos)
+            << err.text;
+        EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"films.dat"});
+    }
+    for (const int end : {output[0], output[1], input[0], input[1]})
+        ::close(end);
+}
+#endif
 
 #ifdef __linux__
 // Linked into place where the file system cannot rename without replacing,
