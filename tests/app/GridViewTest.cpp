@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -80,6 +81,27 @@ TEST_F(GridView, ClickingTheHeaderSelectsNothing) {
                       QPoint(header->sectionPosition(2) + 5, 5));
     EXPECT_EQ(grid().CurrentRow(), 2);
     EXPECT_EQ(SelectedRows(), QList<int>{1});
+}
+
+// The columns keep the widths the table gives them: dragging the line
+// between two headings moves nothing.
+TEST_F(GridView, ColumnsCannotBeResizedByDraggingTheirHeadings) {
+    QHeaderView* header = form.StringGrid1->horizontalHeader();
+    const int width = header->sectionSize(0);
+    const QPoint from(header->sectionPosition(1) - 1, header->height() / 2);
+    const QPoint to = from + QPoint(40, 0);
+    QWidget* target = header->viewport();
+    const auto send = [target](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, {});
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseMove, from, Qt::NoButton);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(20, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_EQ(header->sectionSize(0), width);
+    EXPECT_EQ(grid().ColWidth(0), width);
 }
 
 TEST_F(GridView, ARowSelectedWithoutTheMouseBecomesCurrent) {

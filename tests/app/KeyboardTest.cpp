@@ -168,4 +168,28 @@ TEST_F(TableKeys, KeyboardFocusIsPlainlyVisible) {
     EXPECT_GE(ClearlyDifferentPixels(focused, unfocused), 2 * (cell.width() + cell.height()));
 }
 
+// The frame is a dark line on the cell's edge and a light one just inside
+// it, on each of the four sides, so that it shows on any background.
+TEST_F(TableKeys, TheFocusFrameIsADarkLineAndALightOneOnEverySide) {
+    ASSERT_TRUE(form.StringGrid1->hasFocus());
+    const QImage shown = form.StringGrid1->viewport()->grab().toImage();
+    const QRect cell = form.StringGrid1->visualRect(Current());
+    const QPoint centre = cell.center();
+    const struct {
+        const char* side;
+        QPoint edge;
+        QPoint inside;
+    } sides[] = {
+        {"top", {centre.x(), cell.top()}, {centre.x(), cell.top() + 1}},
+        {"bottom", {centre.x(), cell.bottom()}, {centre.x(), cell.bottom() - 1}},
+        {"left", {cell.left(), centre.y()}, {cell.left() + 1, centre.y()}},
+        {"right", {cell.right(), centre.y()}, {cell.right() - 1, centre.y()}},
+    };
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.side);
+        EXPECT_LT(shown.pixelColor(side.edge).lightness(), 64);
+        EXPECT_GT(shown.pixelColor(side.inside).lightness(), 192);
+    }
+}
+
 } // namespace
