@@ -3,6 +3,9 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,31 @@ TEST_F(ScreenReader, PickListReadsItsChosenTitleAsText) {
     EXPECT_FALSE(first.isEmpty());
     EXPECT_TRUE(combo->rect().contains(first));
     EXPECT_EQ(text->offsetAtPoint(first.center()), 0);
+    // Where the text is drawn: from the left of the box's text area, one
+    // character after another, as high as a line and halfway down it.
+    QStyleOptionComboBox option;
+    option.initFrom(form.ComboBox1);
+    const QRect area =
+        form.ComboBox1->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                             form.ComboBox1)
+            .translated(form.ComboBox1->mapToGlobal(QPoint(0, 0)));
+    const QFontMetrics metrics = form.ComboBox1->fontMetrics();
+    EXPECT_EQ(first.left(), area.left());
+    EXPECT_EQ(first.top(), area.top() + (area.height() - metrics.height()) / 2);
+    QRect previous = first;
+    for (int offset = 1; offset < 17; ++offset) {
+        SCOPED_TRACE(offset);
+        const QRect rect = text->characterRect(offset);
+        // Each advance is rounded to a pixel; the text before it is not.
+        EXPECT_NEAR(rect.left(), previous.left() + previous.width(), 1);
+        EXPECT_EQ(rect.top(), first.top());
+        EXPECT_EQ(rect.height(), metrics.height());
+        EXPECT_EQ(text->offsetAtPoint(rect.center()), offset);
+        previous = rect;
+    }
+    EXPECT_NEAR(previous.left() + previous.width() - first.left(),
+                metrics.horizontalAdvance(QString("Любовь-Морьковь 3")), 1);
 
     form.Edit2->setFocus();
     EXPECT_EQ(text->selectionCount(), 0);
