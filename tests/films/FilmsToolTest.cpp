@@ -559,6 +559,33 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"OnlyEmptyLines", "\r\n\r\n", "in.csv:1: no rows"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A read that fails part of the way through a row, past the first block,
+// is the one fault told: the row it cut short is no row with too few
+// columns.
+TEST(Import, AReadThatFailsMidRowIsItsOneFault) {
+    TTempFolder folder;
+    // Past the first block, which is a mebibyte: empty lines first, so that
+    // it ends three bytes into a film's title.
+    constexpr std::size_t kFirstBlock = std::size_t{1} << 20;
+    std::string csv((kFirstBlock - kHeadings.size() - 3) % kFilm.size(), '\n');
+    csv += kHeadings;
+    while (csv.size() < kFirstBlock + kFilm.size())
+        csv += kManyFilms;
+    WriteText(folder.Path() / "in.csv", csv);
+    TToolRun run;
+    {
+        // The first read decides the encoding, the second fills the rest of
+        // the first block.
+        TInjectedFaults faults({{os::TSysCall::Read, 3, os::TSysFault::DeviceError}});
+        run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+        EXPECT_TRUE(faults.AllFired());
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("in.csv: cannot be read: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("column"), std::string::npos) << run.err;
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"in.csv"});
+}
+
 TEST(Import, SaysTheFirstFaultsAndCountsTheRest) {
     TTempFolder folder;
     std::string csv = kHeadings;
@@ -693,6 +720,30 @@ TEST(Replacing, ForcedOntoALinkToNothingIsRefusedAndTheLinkKept) {
     }
 }
 #endif
+
+// Without a byte-order mark the text is judged at its first byte that is
+// not ASCII, by what follows it: one that comes late in the first read,
+// with a second read still to come, is judged once that is read too.
+TEST(Import, JudgesATextWhoseFirstLetterPastAsciiComesLate) {
+    TTempFolder folder;
+    std::string csv = "Title,Genre,Country,Year,Minutes\r\n";
+    std::size_t films = 0;
+    for (; csv.size() < 40 * 1024; ++films)
+        csv += kFilm;
+    const std::size_t before = films++;
+    csv += "Жёлтый,Drama,France,1999,95\r\n";
+    for (; csv.size() < 70 * 1024; ++films)
+        csv += kFilm;
+    WriteText(folder.Path() / "in.csv", csv);
+    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const TBytes written = ReadBytes(folder.Path() / "f.dat");
+    ASSERT_EQ(written.size(), films * FilmRecordSize);
+    TFilmRecord yellow;
+    std::memcpy(yellow.Bytes(), written.data() + before * FilmRecordSize, FilmRecordSize);
+    EXPECT_EQ(yellow.Title.Length, 6);
+    EXPECT_EQ(yellow.Title.Chars[0], 0xC6); // Ж in 1251
+}
 
 TEST(Import, AppendsAfterTheFilmsThere) {
     TTempFolder folder;
