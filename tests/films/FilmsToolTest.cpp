@@ -735,7 +735,8 @@ TEST(Import, JudgesATextWhoseFirstLetterPastAsciiComesLate) {
     for (; csv.size() < 70 * 1024; ++films)
         csv += kFilm;
     WriteText(folder.Path() / "in.csv", csv);
-    const TToolRun run = RunTool({u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat")});
+    const TToolRun run = RunTool(
+        {u"import", folder.Name("in.csv"), u"-o", folder.Name("f.dat"), u"--code-page", u"1251"});
     ASSERT_EQ(run.status, 0) << run.err;
     const TBytes written = ReadBytes(folder.Path() / "f.dat");
     ASSERT_EQ(written.size(), films * FilmRecordSize);
