@@ -64,11 +64,12 @@ void WriteCommandWithoutTheSync(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
-        os::TFileStatus status;
+        const TIoAnswer<os::TFileStatus> status = os::FileStatus(made.Handle());
         std::size_t done = 0;
         const bool written =
-            os::FileStatus(made.Handle(), status) == ioOk &&
-            os::WriteAt(made.Handle(), status.size, record.Bytes(), FilmRecordSize, done) == ioOk;
+            status.code == ioOk &&
+            os::WriteAt(made.Handle(), status.value.size, record.Bytes(), FilmRecordSize, done) ==
+                ioOk;
         if (made.Close() != ioOk || !written || done != FilmRecordSize) {
             state.SkipWithError("the write failed");
             break;

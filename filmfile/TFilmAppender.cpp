@@ -14,11 +14,11 @@ TIoResult TFilmAppender::Open(const std::u16string& name) {
     os::TFile file;
     if (const TIoResult code = os::OpenExistingFile(name, file); code != ioOk)
         return code;
-    std::uint64_t size = 0;
-    if (const TIoResult code = os::FileSize(file.Handle(), size); code != ioOk)
-        return code;
+    const TIoAnswer<std::uint64_t> size = os::FileSize(file.Handle());
+    if (size.code != ioOk)
+        return size.code;
     file_ = std::move(file);
-    original_ = size;
+    original_ = size.value;
     added_ = 0;
     checked_ = false;
     return ioOk;

@@ -194,8 +194,8 @@ TIoAnswer<bool> TFilmFile::AtEnd() {
     if (Standard()) {
         // A terminal or a pipe counts as empty, so a load never waits for
         // input that may never come.
-        std::uint64_t bytes = 0;
-        if (const TIoResult code = os::BytesAfterPosition(standard_, bytes); code != ioOk)
+        const auto [code, bytes] = os::BytesAfterPosition(standard_);
+        if (code != ioOk)
             return {code, true};
         // Counted as a file's are, so that a load weighs a redirected file
         // against memory too.
@@ -204,8 +204,8 @@ TIoAnswer<bool> TFilmFile::AtEnd() {
     }
     if (position_ < knownRecords_)
         return {ioOk, false};
-    std::uint64_t size = 0;
-    if (const TIoResult code = os::FileSize(file_.Handle(), size); code != ioOk)
+    const auto [code, size] = os::FileSize(file_.Handle());
+    if (code != ioOk)
         return {code, true};
     knownRecords_ = WholeRecords(size);
     seenSize_ = size;

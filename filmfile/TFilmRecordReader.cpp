@@ -58,8 +58,8 @@ std::span<const std::uint8_t> TFilmRecordReader::Tail() const noexcept {
 
 TIoResult StillAsSeen(os::FileHandle file, std::optional<std::uint64_t> seenSize,
                       std::uint64_t* size) {
-    os::TFileStatus now;
-    if (const TIoResult code = os::FileStatus(file, now); code != ioOk)
+    const auto [code, now] = os::FileStatus(file);
+    if (code != ioOk)
         return code;
     if (size != nullptr)
         *size = now.size;

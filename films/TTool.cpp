@@ -40,8 +40,7 @@ bool Same(const os::TFileIdentity& input, const os::TFileIdentity& output) {
 
 bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
                         const std::u16string& output) const {
-    os::TFileIdentity out;
-    const TIoResult code = os::IdentityOf(output, out);
+    const auto [code, out] = os::IdentityOf(output);
     // Nothing there: the output is made anew, and is no input.
     if (code == ioFileNotFound || code == ioPathNotFound)
         return true;
@@ -56,8 +55,8 @@ bool TTool::StandardOutputNotTheInput(os::FileHandle input, const std::string& i
     const os::FileHandle output = Environment.out.Handle();
     if (output == os::NoFile)
         return true;
-    os::TFileIdentity out;
-    if (const TIoResult code = os::IdentityOf(output, out); code != ioOk) {
+    const auto [code, out] = os::IdentityOf(output);
+    if (code != ioOk) {
         Error(StandardOutputFailure(code));
         return false;
     }
@@ -66,8 +65,8 @@ bool TTool::StandardOutputNotTheInput(os::FileHandle input, const std::string& i
 
 bool TTool::NotTheInput(os::FileHandle input, const std::string& inputShown,
                         const os::TFileIdentity& output, const std::string& outputShown) const {
-    os::TFileIdentity in;
-    if (const TIoResult code = os::IdentityOf(input, in); code != ioOk) {
+    const auto [code, in] = os::IdentityOf(input);
+    if (code != ioOk) {
         Error(Messages.Say(TText::FileFailure, {inputShown, Reason(code)}));
         return false;
     }

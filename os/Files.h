@@ -87,7 +87,7 @@ TIoResult WriteText(FileHandle file, std::string_view utf8);
 // The size now, asked afresh each time; 0 for anything that is not a
 // regular file (a pipe, a terminal, a device), which therefore holds no
 // record and is never read from.
-TIoResult FileSize(FileHandle file, std::uint64_t& size);
+TIoAnswer<std::uint64_t> FileSize(FileHandle file);
 
 // An open file as it is now: its size, as FileSize gives it, and whether a
 // folder still holds it under some name. Deleted while open, the file lives
@@ -96,10 +96,10 @@ struct TFileStatus {
     std::uint64_t size = 0;
     bool named = true;
 };
-TIoResult FileStatus(FileHandle file, TFileStatus& status);
+TIoAnswer<TFileStatus> FileStatus(FileHandle file);
 
 // The bytes from the handle's own position to the end, on the same terms.
-TIoResult BytesAfterPosition(FileHandle file, std::uint64_t& size);
+TIoAnswer<std::uint64_t> BytesAfterPosition(FileHandle file);
 
 // Cuts the file back, or lengthens it with zero bytes, to size.
 TIoResult SetFileSize(FileHandle file, std::uint64_t size);
@@ -113,11 +113,11 @@ struct TFileIdentity {
 };
 // Of an open file, or of a standard stream: a pipe or a terminal has one
 // of its own on POSIX, and none on Windows (all zero there).
-TIoResult IdentityOf(FileHandle file, TFileIdentity& identity);
+TIoAnswer<TFileIdentity> IdentityOf(FileHandle file);
 // Of the file the name names, through any links; ioFileNotFound or
 // ioPathNotFound when nothing is there. A name that Windows takes for a
 // device has none, and is not asked about (ioAccessDenied).
-TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity);
+TIoAnswer<TFileIdentity> IdentityOf(const std::u16string& name);
 
 // ---- Forcing onto the disk ----
 

@@ -266,22 +266,20 @@ TIoResult WriteNext(FileHandle file, const void* data, std::size_t size, std::si
     });
 }
 
-TIoResult FileSize(FileHandle file, std::uint64_t& size) {
-    TFileStatus status;
-    const TIoResult code = FileStatus(file, status);
-    size = status.size;
-    return code;
+TIoAnswer<std::uint64_t> FileSize(FileHandle file) {
+    const TIoAnswer<TFileStatus> status = FileStatus(file);
+    return {status.code, status.value.size};
 }
 
-TIoResult FileStatus(FileHandle file, TFileStatus& status) {
-    status = TFileStatus();
+TIoAnswer<TFileStatus> FileStatus(FileHandle file) {
+    TFileStatus status;
     struct stat st;
     if (const TIoResult code = Status(Fd(file), st); code != ioOk)
-        return code;
+        return {code, status};
     if (S_ISREG(st.st_mode))
         status.size = static_cast<std::uint64_t>(st.st_size);
     status.named = st.st_nlink > 0;
-    return ioOk;
+    return {ioOk, status};
 }
 
 TIoResult SyncFile(FileHandle file) {
@@ -293,19 +291,18 @@ TIoResult SyncFile(FileHandle file) {
     return NothingToForce(fd, error) ? ioOk : CodeFor(error);
 }
 
-TIoResult BytesAfterPosition(FileHandle file, std::uint64_t& size) {
-    size = 0;
+TIoAnswer<std::uint64_t> BytesAfterPosition(FileHandle file) {
     struct stat st;
     if (const TIoResult code = Status(Fd(file), st); code != ioOk)
-        return code;
+        return {code, 0};
     if (!S_ISREG(st.st_mode))
-        return ioOk;
+        return {ioOk, 0};
     const off_t position = Retried(TSysCall::Seek, [&] { return ::lseek(Fd(file), 0, SEEK_CUR); });
     if (position < 0)
-        return CodeFor(errno);
+        return {CodeFor(errno), 0};
     if (position < st.st_size)
-        size = static_cast<std::uint64_t>(st.st_size - position);
-    return ioOk;
+        return {ioOk, static_cast<std::uint64_t>(st.st_size - position)};
+    return {ioOk, 0};
 }
 
 TIoResult SetFileSize(FileHandle file, std::uint64_t size) {
@@ -414,23 +411,21 @@ TFileIdentity IdentityIn(const struct stat& st) {
 
 } // namespace
 
-TIoResult IdentityOf(FileHandle file, TFileIdentity& identity) {
+TIoAnswer<TFileIdentity> IdentityOf(FileHandle file) {
     struct stat st;
     if (const TIoResult code = Status(Fd(file), st); code != ioOk)
-        return code;
-    identity = IdentityIn(st);
-    return ioOk;
+        return {code, {}};
+    return {ioOk, IdentityIn(st)};
 }
 
-TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity) {
+TIoAnswer<TFileIdentity> IdentityOf(const std::u16string& name) {
     std::string path;
     if (!ToPath(name, path))
-        return ioPathNotFound;
+        return {ioPathNotFound, {}};
     struct stat st;
     if (Retried(TSysCall::Lookup, [&] { return ::stat(path.c_str(), &st); }) != 0)
-        return CodeFor(errno, path);
-    identity = IdentityIn(st);
-    return ioOk;
+        return {CodeFor(errno, path), {}};
+    return {ioOk, IdentityIn(st)};
 }
 
 TIoResult CreateNewFile(const std::u16string& name, TFile& file) {

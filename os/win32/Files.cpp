@@ -188,31 +188,29 @@ TIoResult WriteNext(FileHandle file, const void* data, std::size_t size, std::si
                            });
 }
 
-TIoResult FileSize(FileHandle file, std::uint64_t& size) {
-    size = 0;
+TIoAnswer<std::uint64_t> FileSize(FileHandle file) {
     if (!IsDisk(Native(file)))
-        return ioOk;
+        return {ioOk, 0};
     LARGE_INTEGER bytes;
     if (!Sys(TSysCall::Status, FALSE, [&] { return GetFileSizeEx(Native(file), &bytes); }))
-        return LastCode();
-    size = static_cast<std::uint64_t>(bytes.QuadPart);
-    return ioOk;
+        return {LastCode(), 0};
+    return {ioOk, static_cast<std::uint64_t>(bytes.QuadPart)};
 }
 
-TIoResult FileStatus(FileHandle file, TFileStatus& status) {
-    status = TFileStatus();
+TIoAnswer<TFileStatus> FileStatus(FileHandle file) {
+    TFileStatus status;
     if (!IsDisk(Native(file)))
-        return ioOk;
+        return {ioOk, status};
     FILE_STANDARD_INFO info{};
     if (!Sys(TSysCall::Status, FALSE, [&] {
             return GetFileInformationByHandleEx(Native(file), FileStandardInfo, &info, sizeof info);
         }))
-        return LastCode();
+        return {LastCode(), status};
     status.size = static_cast<std::uint64_t>(info.EndOfFile.QuadPart);
     // A file deleted while others hold it open stays until the last one
     // closes it, with no name anyone can open it by.
     status.named = info.NumberOfLinks > 0 && !info.DeletePending;
-    return ioOk;
+    return {ioOk, status};
 }
 
 TIoResult SyncFile(FileHandle file) {
@@ -223,20 +221,18 @@ TIoResult SyncFile(FileHandle file) {
                                                                                       : LastCode();
 }
 
-TIoResult BytesAfterPosition(FileHandle file, std::uint64_t& size) {
-    std::uint64_t total = 0;
-    const TIoResult code = FileSize(file, total);
-    size = 0;
-    if (code != ioOk || total == 0)
-        return code;
+TIoAnswer<std::uint64_t> BytesAfterPosition(FileHandle file) {
+    const TIoAnswer<std::uint64_t> total = FileSize(file);
+    if (total.code != ioOk || total.value == 0)
+        return {total.code, 0};
     LARGE_INTEGER position;
     if (!Sys(TSysCall::Seek, FALSE, [&] {
             return SetFilePointerEx(Native(file), LARGE_INTEGER{}, &position, FILE_CURRENT);
         }))
-        return LastCode();
-    if (static_cast<std::uint64_t>(position.QuadPart) < total)
-        size = total - static_cast<std::uint64_t>(position.QuadPart);
-    return ioOk;
+        return {LastCode(), 0};
+    if (static_cast<std::uint64_t>(position.QuadPart) < total.value)
+        return {ioOk, total.value - static_cast<std::uint64_t>(position.QuadPart)};
+    return {ioOk, 0};
 }
 
 TIoResult SetFileSize(FileHandle file, std::uint64_t size) {
@@ -344,24 +340,22 @@ TIoResult OpenForReading(const std::u16string& name, TToRead, TFile& file) {
                         OPEN_EXISTING, file);
 }
 
-TIoResult IdentityOf(FileHandle file, TFileIdentity& identity) {
-    if (!IsDisk(Native(file))) {
-        identity = {};
-        return ioOk;
-    }
+TIoAnswer<TFileIdentity> IdentityOf(FileHandle file) {
+    if (!IsDisk(Native(file)))
+        return {ioOk, {}};
     BY_HANDLE_FILE_INFORMATION info{};
     if (!Sys(TSysCall::Status, FALSE,
              [&] { return GetFileInformationByHandle(Native(file), &info); }))
-        return LastCode();
-    identity = {info.dwVolumeSerialNumber,
-                static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
-    return ioOk;
+        return {LastCode(), {}};
+    return {ioOk,
+            {info.dwVolumeSerialNumber,
+             static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow}};
 }
 
-TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity) {
+TIoAnswer<TFileIdentity> IdentityOf(const std::u16string& name) {
     std::wstring path;
     if (const TIoResult code = PathOfAFile(name, path); code != ioOk)
-        return code;
+        return {code, {}};
     // No access asked for, only the file's attributes: nothing is read, no
     // sharing is in anyone's way, and a folder opens as well. The handle is
     // only asked, and closed as it came.
@@ -370,10 +364,10 @@ TIoResult IdentityOf(const std::u16string& name, TFileIdentity& identity) {
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     });
     if (h == INVALID_HANDLE_VALUE)
-        return LastCode();
-    const TIoResult code = IdentityOf(reinterpret_cast<FileHandle>(h), identity);
+        return {LastCode(), {}};
+    const TIoAnswer<TFileIdentity> identity = IdentityOf(reinterpret_cast<FileHandle>(h));
     CloseHandle(h);
-    return code;
+    return identity;
 }
 
 TIoResult CreateNewFile(const std::u16string& name, TFile& file) {
