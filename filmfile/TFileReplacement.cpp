@@ -85,8 +85,11 @@ TIoResult TFileReplacement::Commit(bool replace) {
     const TIoResult closed = file_.Close();
     if (code == ioOk)
         code = closed;
-    if (code == ioOk)
-        code = os::MoveIntoPlace(temporary_, target_, replace, placed_);
+    if (code == ioOk) {
+        const TIoAnswer<bool> moved = os::MoveIntoPlace(temporary_, target_, replace);
+        code = moved.code;
+        placed_ = moved.value;
+    }
     if (code != ioOk && !placed_) {
         Abandon();
         return code;

@@ -156,13 +156,12 @@ TIoResult RemoveFile(const std::u16string& name);
 // Gives the file `from` the name `to`, in one step that a power cut leaves
 // either undone or done. Over an existing `to` only when `replace` says so,
 // and ioFileExists otherwise, decided by the system at the moment of the
-// rename. `placed` says whether the file is under `to` now, which it can be
+// rename. The value says whether the file is under `to` now, which it can be
 // after a failure too: where the file system cannot rename without
 // replacing, the file is linked under `to` and `from` removed after, and
 // when that removal fails the file has both names; the code then is the
 // removal's.
-TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
-                        bool& placed);
+TIoAnswer<bool> MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace);
 
 // What a name names. Unknown: the system could not tell (a folder on the way
 // that may not be entered, a loop of links, a failing disk). A name that

@@ -465,8 +465,10 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to, bool&
 
 } // namespace
 
-TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
-                        bool& placed) {
+// Whether the file is under `to` is told as soon as the system has put it
+// there, whatever fails after.
+static TIoResult Move(const std::u16string& from, const std::u16string& to, bool replace,
+                      bool& placed) {
     placed = false;
     std::string fromPath, toPath;
     if (!ToPath(from, fromPath) || !ToPath(to, toPath))
@@ -485,6 +487,12 @@ TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bo
         return ioFileExists;
     // The temporary name's own failure, once the file is in place.
     return error == 0 ? ioOk : CodeFor(error, placed ? fromPath : toPath);
+}
+
+TIoAnswer<bool> MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
+    bool placed = false;
+    const TIoResult code = Move(from, to, replace, placed);
+    return {code, placed};
 }
 
 TIoResult OpenFolderFor(const std::u16string& name, TFile& folder) {

@@ -378,8 +378,10 @@ TIoResult CreateNewFile(const std::u16string& name, TFile& file) {
                         CREATE_NEW, file);
 }
 
-TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace,
-                        bool& placed) {
+// Whether the file is under `to` is told as soon as the system has put it
+// there, whatever fails after.
+static TIoResult Move(const std::u16string& from, const std::u16string& to, bool replace,
+                      bool& placed) {
     placed = false;
     std::wstring fromPath, toPath;
     if (const TIoResult code = PathOfAFile(from, fromPath); code != ioOk)
@@ -397,6 +399,12 @@ TIoResult MoveIntoPlace(const std::u16string& from, const std::u16string& to, bo
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? ioFileExists
                                                                        : CodeFor(error);
+}
+
+TIoAnswer<bool> MoveIntoPlace(const std::u16string& from, const std::u16string& to, bool replace) {
+    bool placed = false;
+    const TIoResult code = Move(from, to, replace, placed);
+    return {code, placed};
 }
 
 // NTFS journals its folders, and Windows gives a program no handle by which

@@ -32,10 +32,8 @@ TEST(NewFiles, AreMadeOnlyWhereNothingIs) {
     EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
 
     WriteBytes(folder.Path() / "new.dat", kNew);
-    bool placed = true;
-    EXPECT_EQ(os::MoveIntoPlace(folder.Name("new.dat"), folder.Name("films.dat"), false, placed),
-              ioFileExists);
-    EXPECT_FALSE(placed);
+    EXPECT_EQ(os::MoveIntoPlace(folder.Name("new.dat"), folder.Name("films.dat"), false),
+              (TIoAnswer<bool>{ioFileExists, false}));
     EXPECT_EQ(ReadBytes(folder.Path() / "films.dat"), kOld);
     EXPECT_EQ(ReadBytes(folder.Path() / "new.dat"), kNew);
 }
