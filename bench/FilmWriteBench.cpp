@@ -65,12 +65,11 @@ void WriteCommandWithoutTheSync(benchmark::State& state) {
         }
         state.ResumeTiming();
         const TIoAnswer<os::TFileStatus> status = os::FileStatus(made.Handle());
-        std::size_t done = 0;
         const bool written =
             status.code == ioOk &&
-            os::WriteAt(made.Handle(), status.value.size, record.Bytes(), FilmRecordSize, done) ==
-                ioOk;
-        if (made.Close() != ioOk || !written || done != FilmRecordSize) {
+            os::WriteAt(made.Handle(), status.value.size, record.Bytes(), FilmRecordSize) ==
+                TIoAnswer<std::size_t>{ioOk, FilmRecordSize};
+        if (made.Close() != ioOk || !written) {
             state.SkipWithError("the write failed");
             break;
         }

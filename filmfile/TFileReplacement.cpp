@@ -69,8 +69,7 @@ TIoResult TFileReplacement::Begin(const std::u16string& target) {
 TIoResult TFileReplacement::Write(const void* data, std::size_t size) {
     if (!file_.IsOpen())
         return ioNotOpenForOutput;
-    std::size_t done = 0;
-    const TIoResult code = os::WriteAt(file_.Handle(), size_, data, size, done);
+    const auto [code, done] = os::WriteAt(file_.Handle(), size_, data, size);
     size_ += done;
     return code;
 }

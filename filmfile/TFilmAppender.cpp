@@ -32,8 +32,7 @@ TIoResult TFilmAppender::Append(const void* data, std::size_t size) {
             return code;
         checked_ = true;
     }
-    std::size_t done = 0;
-    const TIoResult code = os::WriteAt(file_.Handle(), original_ + added_, data, size, done);
+    const auto [code, done] = os::WriteAt(file_.Handle(), original_ + added_, data, size);
     added_ += done;
     return code;
 }

@@ -95,8 +95,8 @@ TIoAnswer<std::size_t> TFilmFile::ReadRecords(TFilmRecord* records, std::size_t 
 // one film over half of another is no film at all.
 TIoResult TFilmFile::ReadNextRecord(TFilmRecord& buffer) {
     TFilmRecord record;
-    std::size_t done = 0;
-    if (const TIoResult code = os::ReadNext(standard_, record.Bytes(), FilmRecordSize, done); code != ioOk)
+    const auto [code, done] = os::ReadNext(standard_, record.Bytes(), FilmRecordSize);
+    if (code != ioOk)
         return code;
     if (done < FilmRecordSize)
         return ioReadBeyondEnd;
@@ -124,9 +124,8 @@ TIoResult TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     if (state_ != TState::Open)
         return ioNotOpenForOutput;
     ForgetCache();
-    std::size_t done = 0;
     if (Standard()) {
-        TIoResult code = os::WriteNext(standard_, buffer.Bytes(), FilmRecordSize, done);
+        TIoResult code = os::WriteNext(standard_, buffer.Bytes(), FilmRecordSize).code;
         if (code == ioOk)
             code = os::SyncFile(standard_);
         if (code != ioOk)
@@ -151,7 +150,10 @@ TIoResult TFilmFile::WriteRecord(const TFilmRecord& buffer) {
     // not leave the start of a record behind it, so the size it had
     // (sizeBefore) is kept to go back to.
     const std::uint64_t offset = position_ * FilmRecordSize;
-    TIoResult code = os::WriteAt(file_.Handle(), offset, buffer.Bytes(), FilmRecordSize, done);
+    const TIoAnswer<std::size_t> written =
+        os::WriteAt(file_.Handle(), offset, buffer.Bytes(), FilmRecordSize);
+    const std::size_t done = written.value;
+    TIoResult code = written.code;
     // Until it is on the disk, a power cut loses the record: the user must
     // not be told it is written before then.
     if (code == ioOk)
@@ -183,8 +185,7 @@ bool TFilmFile::StillAsWritten(const TFilmRecord& buffer, std::uint64_t offset,
     if (StillAsSeen(file_.Handle(), offset + done) != ioOk)
         return false;
     TFilmRecord there;
-    std::size_t read = 0;
-    return os::ReadAt(file_.Handle(), offset, there.Bytes(), done, read) == ioOk && read == done &&
+    return os::ReadAt(file_.Handle(), offset, there.Bytes(), done) == TIoAnswer<std::size_t>{ioOk, done} &&
            std::memcmp(there.Bytes(), buffer.Bytes(), done) == 0;
 }
 

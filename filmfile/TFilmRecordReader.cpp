@@ -7,10 +7,8 @@ TIoResult TFilmRecordReader::Next(std::span<const TFilmRecord>& records) {
     if (ended_)
         return ioOk;
     block_.resize(FilmBlockRecords);
-    std::size_t done = 0;
     const std::size_t asked = FilmBlockRecords * FilmRecordSize;
-    const TIoResult code =
-        os::ReadAt(file_, position_ * FilmRecordSize, block_.data(), asked, done);
+    const auto [code, done] = os::ReadAt(file_, position_ * FilmRecordSize, block_.data(), asked);
     whole_ = done / FilmRecordSize;
     tail_ = done % FilmRecordSize;
     position_ += whole_;
@@ -24,10 +22,8 @@ TIoResult TFilmRecordReader::ReadInto(std::span<TFilmRecord> records, std::size_
     read = 0;
     if (ended_)
         return ioOk;
-    std::size_t done = 0;
     const std::size_t asked = records.size() * FilmRecordSize;
-    const TIoResult code =
-        os::ReadAt(file_, position_ * FilmRecordSize, records.data(), asked, done);
+    const auto [code, done] = os::ReadAt(file_, position_ * FilmRecordSize, records.data(), asked);
     read = done / FilmRecordSize;
     position_ += read;
     // The tail, which lies in the caller's memory past its records, is kept

@@ -102,7 +102,9 @@ private:
     TInputText::TSource InputSource() const {
         const os::FileHandle handle = inputHandle_;
         return [handle](void* data, std::size_t size, std::size_t& done) {
-            return os::ReadNext(handle, data, size, done);
+            const TIoAnswer<std::size_t> read = os::ReadNext(handle, data, size);
+            done = read.value;
+            return read.code;
         };
     }
     void ReadAll(TInputText& text);

@@ -64,17 +64,16 @@ FileHandle StandardError();
 
 // ---- Reading and writing ----
 
-// At a byte offset. done says how much was moved, which is less than size
-// at the end of the file, or when the transfer failed part of the way (the
-// code then says why: ioDiskFull for a write that found no more room).
-TIoResult ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
-                 std::size_t& done);
-TIoResult WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
-                  std::size_t& done);
+// At a byte offset. The value says how much was moved, which is less than
+// size at the end of the file, or when the transfer failed part of the way
+// (the code then says why: ioDiskFull for a write that found no more room).
+TIoAnswer<std::size_t> ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size);
+TIoAnswer<std::size_t> WriteAt(FileHandle file, std::uint64_t offset, const void* data,
+                               std::size_t size);
 // At the handle's own position, for the standard handles, which may be
 // pipes or terminals.
-TIoResult ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done);
-TIoResult WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done);
+TIoAnswer<std::size_t> ReadNext(FileHandle file, void* data, std::size_t size);
+TIoAnswer<std::size_t> WriteNext(FileHandle file, const void* data, std::size_t size);
 
 // UTF-8 text for a person to read: a Windows console is given it as UTF-16,
 // which it shows whatever its own code page; anything else, a POSIX

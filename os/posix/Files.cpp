@@ -236,34 +236,40 @@ FileHandle StandardError() {
     return STDERR_FILENO;
 }
 
-TIoResult ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
-                 std::size_t& done) {
+TIoAnswer<std::size_t> ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size) {
     auto* bytes = static_cast<unsigned char*>(data);
-    return posix::Transfer(TSysCall::Read, size, done, [&](std::size_t at, std::size_t count) {
+    std::size_t done = 0;
+    const TIoResult code = posix::Transfer(TSysCall::Read, size, done, [&](std::size_t at, std::size_t count) {
         return ::pread(Fd(file), bytes + at, count, static_cast<off_t>(offset + at));
     });
+    return {code, done};
 }
 
-TIoResult WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
-                  std::size_t& done) {
+TIoAnswer<std::size_t> WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    return posix::Transfer(TSysCall::Write, size, done, [&](std::size_t at, std::size_t count) {
+    std::size_t done = 0;
+    const TIoResult code = posix::Transfer(TSysCall::Write, size, done, [&](std::size_t at, std::size_t count) {
         return ::pwrite(Fd(file), bytes + at, count, static_cast<off_t>(offset + at));
     });
+    return {code, done};
 }
 
-TIoResult ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done) {
+TIoAnswer<std::size_t> ReadNext(FileHandle file, void* data, std::size_t size) {
     auto* bytes = static_cast<unsigned char*>(data);
-    return posix::Transfer(TSysCall::Read, size, done, [&](std::size_t at, std::size_t count) {
+    std::size_t done = 0;
+    const TIoResult code = posix::Transfer(TSysCall::Read, size, done, [&](std::size_t at, std::size_t count) {
         return ::read(Fd(file), bytes + at, count);
     });
+    return {code, done};
 }
 
-TIoResult WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done) {
+TIoAnswer<std::size_t> WriteNext(FileHandle file, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    return posix::Transfer(TSysCall::Write, size, done, [&](std::size_t at, std::size_t count) {
+    std::size_t done = 0;
+    const TIoResult code = posix::Transfer(TSysCall::Write, size, done, [&](std::size_t at, std::size_t count) {
         return ::write(Fd(file), bytes + at, count);
     });
+    return {code, done};
 }
 
 TIoAnswer<std::uint64_t> FileSize(FileHandle file) {

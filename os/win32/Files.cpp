@@ -152,40 +152,46 @@ FileHandle StandardError() {
     return reinterpret_cast<FileHandle>(GetStdHandle(STD_ERROR_HANDLE));
 }
 
-TIoResult ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size,
-                 std::size_t& done) {
+TIoAnswer<std::size_t> ReadAt(FileHandle file, std::uint64_t offset, void* data, std::size_t size) {
     auto* bytes = static_cast<unsigned char*>(data);
-    return win32::Transfer(TSysCall::Read, size, done,
+    std::size_t done = 0;
+    const TIoResult code = win32::Transfer(TSysCall::Read, size, done,
                            [&](std::size_t at, DWORD count, DWORD& moved) {
                                OVERLAPPED where = At(offset + at);
                                return ReadFile(Native(file), bytes + at, count, &moved, &where);
                            });
+    return {code, done};
 }
 
-TIoResult WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size,
-                  std::size_t& done) {
+TIoAnswer<std::size_t> WriteAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    return win32::Transfer(TSysCall::Write, size, done,
+    std::size_t done = 0;
+    const TIoResult code = win32::Transfer(TSysCall::Write, size, done,
                            [&](std::size_t at, DWORD count, DWORD& moved) {
                                OVERLAPPED where = At(offset + at);
                                return WriteFile(Native(file), bytes + at, count, &moved, &where);
                            });
+    return {code, done};
 }
 
-TIoResult ReadNext(FileHandle file, void* data, std::size_t size, std::size_t& done) {
+TIoAnswer<std::size_t> ReadNext(FileHandle file, void* data, std::size_t size) {
     auto* bytes = static_cast<unsigned char*>(data);
-    return win32::Transfer(TSysCall::Read, size, done,
+    std::size_t done = 0;
+    const TIoResult code = win32::Transfer(TSysCall::Read, size, done,
                            [&](std::size_t at, DWORD count, DWORD& moved) {
                                return ReadFile(Native(file), bytes + at, count, &moved, nullptr);
                            });
+    return {code, done};
 }
 
-TIoResult WriteNext(FileHandle file, const void* data, std::size_t size, std::size_t& done) {
+TIoAnswer<std::size_t> WriteNext(FileHandle file, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    return win32::Transfer(TSysCall::Write, size, done,
+    std::size_t done = 0;
+    const TIoResult code = win32::Transfer(TSysCall::Write, size, done,
                            [&](std::size_t at, DWORD count, DWORD& moved) {
                                return WriteFile(Native(file), bytes + at, count, &moved, nullptr);
                            });
+    return {code, done};
 }
 
 TIoAnswer<std::uint64_t> FileSize(FileHandle file) {

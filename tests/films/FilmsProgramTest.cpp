@@ -60,8 +60,7 @@ std::u16string NameIn(const TTempFolder& folder, const std::string& utf8) {
 void WriteNamed(const std::u16string& name, const TBytes& bytes) {
     os::TFile file;
     ASSERT_EQ(os::CreateNewFile(name, file), ioOk);
-    std::size_t done = 0;
-    EXPECT_EQ(os::WriteAt(file.Handle(), 0, bytes.data(), bytes.size(), done), ioOk);
+    EXPECT_EQ(os::WriteAt(file.Handle(), 0, bytes.data(), bytes.size()).code, ioOk);
     EXPECT_EQ(file.Close(), ioOk);
 }
 
@@ -70,10 +69,8 @@ TBytes ReadNamed(const std::u16string& name) {
     if (os::OpenForReading(name, os::TToRead::AnyFile, file) != ioOk)
         return {};
     TBytes bytes(1 << 20);
-    std::size_t done = 0;
     // What could be read is what the test compares.
-    static_cast<void>(os::ReadNext(file.Handle(), bytes.data(), bytes.size(), done));
-    bytes.resize(done);
+    bytes.resize(os::ReadNext(file.Handle(), bytes.data(), bytes.size()).value);
     return bytes;
 }
 

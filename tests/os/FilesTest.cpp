@@ -45,9 +45,8 @@ TEST(ReadingOnly, OpensAReadOnlyFileButNoFolder) {
     os::TFile file;
     ASSERT_EQ(os::OpenForReading(folder.Name("films.dat"), os::TToRead::AnyFile, file), ioOk);
     TBytes bytes(kOld.size() + 10);
-    std::size_t done = 0;
-    EXPECT_EQ(os::ReadNext(file.Handle(), bytes.data(), bytes.size(), done), ioOk);
-    EXPECT_EQ(done, kOld.size());
+    EXPECT_EQ(os::ReadNext(file.Handle(), bytes.data(), bytes.size()),
+              (TIoAnswer<std::size_t>{ioOk, kOld.size()}));
     EXPECT_EQ(file.Close(), ioOk);
     fs::create_directory(folder.Path() / "folder");
     EXPECT_EQ(os::OpenForReading(folder.Name("folder"), os::TToRead::AnyFile, file),
