@@ -3,6 +3,7 @@
 #include "filmfile/EInOutError.h"
 #include "filecommands/TLoadedFilms.h"
 #include "filmfile/IoCheck.h"
+#include "filmfile/IoResultText.h"
 #include "filmfile/TAnsiCodePage.h"
 #include "os/Process.h"
 #include "os/TIoResult.h"
@@ -46,7 +47,7 @@ void RefuseWhatMemoryCannotHold(std::uint64_t records) {
     const std::uint64_t available = os::AvailableMemory();
     if (available == 0 || records <= available / FilmRowBytes)
         return;
-    throw std::runtime_error("Not enough memory to load " + std::to_string(records) + " films");
+    throw std::runtime_error(NotEnoughMemoryToLoadMessage(records));
 }
 
 // RowCount is RecordsLoaded + 1 and both are 32-bit: the count must stop
@@ -74,7 +75,7 @@ void LoadFilmRecords(TFilmSession& session, TStringGrid& grid) {
             weighed = true;
         }
         if (session.RecordsLoaded >= kMostRecordsLoaded)
-            throw std::length_error("Too many films for the table");
+            throw std::length_error(TooManyFilmsMessage());
         const std::uint64_t room =
             static_cast<std::uint64_t>(kMostRecordsLoaded - session.RecordsLoaded);
         const auto wanted = static_cast<std::size_t>(

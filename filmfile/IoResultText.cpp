@@ -48,6 +48,11 @@ constexpr TWords kWords[] = {
     {ioInterrupted, nullptr, "interrupted", "прервано"},
 };
 
+// A load the window refuses is no result of a file operation; its words are
+// the film file's messages all the same, "{0}" the number of films.
+constexpr const char* kNotEnoughMemoryToLoad = "Not enough memory to load {0} films";
+constexpr const char* kTooManyFilms = "Too many films for the table";
+
 constexpr TWords kAnyOther = {ioOk, "I/O error {0}", "I/O error {0}", "ошибка ввода-вывода {0}"};
 
 const TWords* WordsFor(TIoResult code) {
@@ -77,4 +82,12 @@ std::string IoResultText(TIoResult code, TLanguage language) {
 // The film file's messages are English, and hold no number to agree with.
 std::string IoResultMessage(TIoResult code, std::u16string_view fileName) {
     return Said(code, &TWords::message, TLanguage::English, fileName);
+}
+
+std::string NotEnoughMemoryToLoadMessage(std::uint64_t films) {
+    return FillIn(kNotEnoughMemoryToLoad, TLanguage::English, {std::to_string(films)});
+}
+
+std::string TooManyFilmsMessage() {
+    return kTooManyFilms;
 }

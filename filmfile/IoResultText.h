@@ -3,6 +3,7 @@
 #include "os/TIoResult.h"
 #include "text/Words.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,8 @@ std::string IoResultText(TIoResult code, TLanguage language);
 // rules word some results alike, give others none of their own, and name
 // the file for ioPathNotFound, as fileName gives it.
 std::string IoResultMessage(TIoResult code, std::u16string_view fileName);
+
+// The window's own words for a load it refuses before it reads: more films
+// than the memory left can hold, or than the table can count.
+std::string NotEnoughMemoryToLoadMessage(std::uint64_t films);
+std::string TooManyFilmsMessage();
