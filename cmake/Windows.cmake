@@ -178,9 +178,14 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # (makensis makes a 32-bit one otherwise), reading its script as UTF-8.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The template removes its own key but leaves the vendor's key above it,
-# which holds nothing else.
+# which holds nothing else. Last, the template looks for its own folder on
+# the PATH to take off unless a variable it never declares says "1"; this
+# installer puts nothing on the PATH, so the uninstaller says so and reads
+# no PATH either.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-    "${send_to_uninstall}  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+    "${send_to_uninstall}  DeleteRegKey SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+  Var /GLOBAL DO_NOT_ADD_TO_PATH_
+  StrCpy $DO_NOT_ADD_TO_PATH_ \"1\"")
 # The same bytes from every build of one commit, on any machine: before
 # packaging, windows/reproducible-files.cmake gives the files the commit's
 # time and the uninstaller's list of them a fixed order; afterwards

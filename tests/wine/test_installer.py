@@ -388,6 +388,18 @@ def long_path(start, length):
     return text if text[-1] not in " ;\\" else text[:-1] + "x"
 
 
+def uninstaller_running():
+    """Whether an NSIS uninstaller's copy of itself (Un_A.exe) still runs."""
+    for pid in os.listdir("/proc"):
+        try:
+            with open(os.path.join("/proc", pid, "cmdline"), "rb") as f:
+                if re.search(rb"Un_[A-Z]\.exe", f.read()):
+                    return True
+        except OSError:
+            pass
+    return False
+
+
 def command_words(arguments):
     """A shortcut's arguments as the words of a command line (quotes taken
     off, backslashes kept), which wine joins back into that command line
@@ -545,6 +557,22 @@ class ExplorerEntriesTest(TInstallerPrefix):
         self.assertEqual(self.path_keys(), paths, "the uninstaller changed a PATH")
         made("Мои фильмы.dat", FILMS)
         made("Мои фильмы.csv", FILMS_CSV)
+
+    def test_the_uninstaller_takes_nothing_off_a_path_it_could_read(self):
+        # A PATH short enough for NSIS to read, and naming the folder that
+        # the packaging tool's own uninstaller would take off it: this
+        # installer put nothing there, so its uninstaller leaves it as it was.
+        self.assertEqual(self.wine("reg", "add", USER_PATH_KEY, "/v", "PATH", "/t", "REG_EXPAND_SZ", "/d",
+                                   PROGRAM_FOLDER + r"\bin;C:\Инструменты", "/f").returncode, 0)
+        paths = self.path_keys()
+        self.install(ARGS.installer)
+        self.assertEqual(self.wine(os.path.join(self.unix_path(PROGRAM_FOLDER), "Uninstall.exe"), "/S").returncode, 0)
+        # It runs from a copy of itself, and would read and write the PATH
+        # last of all: wait until that copy has ended.
+        window.wait_for(lambda: not self.files_of_ours() and not self.registry_has(UNINSTALL_KEY) and
+                        not uninstaller_running(),
+                        120, "the uninstaller to remove the program and end")
+        self.assertEqual(self.path_keys(), paths, "the uninstaller changed a PATH")
 
 
 def main():
